@@ -1,0 +1,31 @@
+#pragma once
+// Console log with three levels. Messages keep any rich-text colour tags the
+// game writes (they are part of the text); sinks decide how to show them.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Log, Warning, Error };
+
+// Name of a level as written in traces and on the console: "log", "warning", "error".
+const char* logLevelName(LogLevel level);
+
+using LogSinkId = int;
+using LogSink = std::function<void(LogLevel, const std::string&)>;
+
+// Adds a sink that sees every message from now on; thread-safe.
+LogSinkId addLogSink(LogSink sink);
+void removeLogSink(LogSinkId id);
+
+// Turns the default stderr printer on or off (tests keep the console quiet).
+void setConsoleLogging(bool on);
+
+void log(std::string_view text);
+void logWarning(std::string_view text);
+void logError(std::string_view text);
+void logAt(LogLevel level, std::string_view text);
+
+}  // namespace engine
