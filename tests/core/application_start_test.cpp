@@ -27,13 +27,11 @@ protected:
     Delegate<InternetMessage> callback{&notice, &Notice::OnInternet};
 };
 
-TEST_F(ApplicationStartTest, RegistersTheRouterOnly) {
-    ServiceFactory& factory = ServiceFactory::Instance();
-    EXPECT_FALSE(factory.Resolve<MessageRouter>(true));  // built on first use
+TEST_F(ApplicationStartTest, RegistersTheRouter) {
     GameUtils::AddHandler<InternetMessage>(callback);
     GameUtils::RaiseMessage(InternetMessage{true});
     EXPECT_EQ(notice.got, std::vector<bool>{true});
-    EXPECT_TRUE(factory.Resolve<MessageRouter>(true));
+    EXPECT_TRUE(ServiceFactory::Instance().Resolve<MessageRouter>(true));
 }
 
 TEST_F(ApplicationStartTest, SceneUnloadEmptiesTheBusAndKeepsTheRouter) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,8 @@ protected:
     }
 
     std::vector<LogLine> logs;  // outlives the engine, which may log as it shuts down
-    engine::Engine engine;
+    // A quarter-second step keeps clock values exact: frame n reads n / 4 s.
+    engine::Engine engine{std::make_unique<engine::FixedStepClock>(0.25)};
 
 private:
     engine::LogSinkId sink_ = 0;
