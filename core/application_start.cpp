@@ -14,7 +14,9 @@ namespace {
 std::uint64_t boundRun = 0;
 }  // namespace
 
-void ApplicationStart::OnStartBeforeSceneLoad() { RegisterSceneEvent(); }
+void ApplicationStart::OnStartBeforeSceneLoad() {
+    RegisterSceneEvent();
+}
 
 void ApplicationStart::RegisterSceneEvent() {
     ServiceFactory::Instance().RegisterSingleton<MessageRouter>();

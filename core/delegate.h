@@ -32,7 +32,8 @@ public:
     DelegateKey() = default;
 
     template <class P>
-    static DelegateKey make(Kind kind, const void* target, const std::type_info* owner, P callable) {
+    static DelegateKey make(Kind kind, const void* target, const std::type_info* owner,
+                            P callable) {
         static_assert(sizeof(P) <= sizeof(Bytes), "function pointer too large to compare");
         DelegateKey k;
         k.kind_ = kind;
@@ -113,8 +114,8 @@ public:
     Delegate(C* target, void (M::*method)(const Arg&)) {
         M* self = target;
         fn_ = [self, method](const Arg& a) { (self->*method)(a); };
-        key_ = DelegateKey::make(DelegateKey::Kind::Member, static_cast<const void*>(self), &typeid(M),
-                                 method);
+        key_ = DelegateKey::make(DelegateKey::Kind::Member, static_cast<const void*>(self),
+                                 &typeid(M), method);
         watch(target);
     }
     template <class C, class M>
@@ -122,8 +123,8 @@ public:
     Delegate(const C* target, void (M::*method)(const Arg&) const) {
         const M* self = target;
         fn_ = [self, method](const Arg& a) { (self->*method)(a); };
-        key_ = DelegateKey::make(DelegateKey::Kind::Member, static_cast<const void*>(self), &typeid(M),
-                                 method);
+        key_ = DelegateKey::make(DelegateKey::Kind::Member, static_cast<const void*>(self),
+                                 &typeid(M), method);
         watch(target);
     }
 

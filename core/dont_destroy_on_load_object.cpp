@@ -2,4 +2,6 @@
 
 #include "platform/engine/engine.h"
 
-void DontDestroyOnLoadObject::awake() { engine().dontDestroyOnLoad(gameObject()); }
+void DontDestroyOnLoadObject::awake() {
+    engine().dontDestroyOnLoad(gameObject());
+}

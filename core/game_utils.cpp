@@ -4,6 +4,7 @@
 
 ServicePtr<MessageRouter> GameUtils::router() {
     auto r = ServiceFactory::Instance().Resolve<MessageRouter>();
-    if (!r) engine::logError("GameUtils: no MessageRouter is registered; ApplicationStart has not run");
+    if (!r)
+        engine::logError("GameUtils: no MessageRouter is registered; ApplicationStart has not run");
     return r;
 }

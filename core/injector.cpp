@@ -19,8 +19,14 @@ void Injector::UnRegister(InjectItem* item) {
     std::erase_if(list, [item](const engine::Ref<InjectItem>& r) { return !r || r.get() == item; });
 }
 
-InjectItem::InjectItem() { Injector::Register(this); }
+InjectItem::InjectItem() {
+    Injector::Register(this);
+}
 
-InjectItem::~InjectItem() { Injector::UnRegister(this); }
+InjectItem::~InjectItem() {
+    Injector::UnRegister(this);
+}
 
-void InjectItem::onDestroy() { Injector::UnRegister(this); }
+void InjectItem::onDestroy() {
+    Injector::UnRegister(this);
+}

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
-void MessageRouter::Reset() { handlers.clear(); }
+void MessageRouter::Reset() {
+    handlers.clear();
+}
 
-engine::Routine MessageRouter::HandleNewSceneLoaded() { co_await engine::WaitFrame{}; }
+engine::Routine MessageRouter::HandleNewSceneLoaded() {
+    co_await engine::WaitFrame{};
+}
 
 void MessageRouter::pruneDead(std::vector<MessageHandler>& list) {
     std::erase_if(list, [](const MessageHandler& h) { return !h.Delegate->isTargetAlive(); });
@@ -50,8 +54,9 @@ void MessageRouter::applyPendingRemovals() {
         auto it = handlers.find(p.type);
         if (it == handlers.end()) continue;
         auto& list = it->second;
-        auto found = std::find_if(list.begin(), list.end(),
-                                  [&](const MessageHandler& h) { return h.Delegate->key() == p.key; });
+        auto found = std::find_if(list.begin(), list.end(), [&](const MessageHandler& h) {
+            return h.Delegate->key() == p.key;
+        });
         if (found != list.end()) list.erase(found);
     }
 }

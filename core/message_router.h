@@ -10,9 +10,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>

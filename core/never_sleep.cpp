@@ -2,4 +2,6 @@
 
 #include "platform/engine/application.h"
 
-void NeverSleep::start() { engine::application().setSleepTimeout(engine::kSleepTimeoutNeverSleep); }
+void NeverSleep::start() {
+    engine::application().setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+}

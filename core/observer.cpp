@@ -20,7 +20,9 @@ void Observer::RemoveObserver(const std::string& topicName, const CallBackObserv
     std::erase(set, callback);
 }
 
-void Observer::Notify(const std::string& topicName) { notify(topicName, std::any()); }
+void Observer::Notify(const std::string& topicName) {
+    notify(topicName, std::any());
+}
 
 void Observer::notify(const std::string& topicName, const std::any& data) {
     // A copy: callbacks may add or remove observers of this topic.

@@ -27,7 +27,9 @@ public:
     }
 
     // Topic -> callbacks. A topic that was ever used has an entry, possibly empty.
-    const std::map<std::string, std::vector<CallBackObserver>>& dictObserver() const { return dictObserver_; }
+    const std::map<std::string, std::vector<CallBackObserver>>& dictObserver() const {
+        return dictObserver_;
+    }
 
 private:
     std::vector<CallBackObserver>& topic(const std::string& name);

@@ -33,7 +33,8 @@ void ServiceFactory::Reset() {
         Registration r;
         r.concrete = instance.runtimeType;
         auto old = oldSingletons.find(type);
-        if (old != oldSingletons.end() && old->second.concrete == instance.runtimeType) r.build = old->second.build;
+        if (old != oldSingletons.end() && old->second.concrete == instance.runtimeType)
+            r.build = old->second.build;
         singletons[type] = std::move(r);
     }
     kept.clear();

@@ -95,7 +95,8 @@ public:
     ServicePtr<T> Resolve(bool onlyExisting = false) {
         const std::type_index type = key<T>();
         if (auto s = singletons.find(type); s != singletons.end()) {
-            if (auto i = singletonInstances.find(type); i != singletonInstances.end() && i->second.alive())
+            if (auto i = singletonInstances.find(type);
+                i != singletonInstances.end() && i->second.alive())
                 return view<T>(i->second);
             if (onlyExisting) return {};
             auto build = s->second.build;  // a copy: building may register more
@@ -144,7 +145,8 @@ private:
     static Registration registration() {
         Registration r;
         r.concrete = key<TConcrete>();
-        if constexpr (std::is_default_constructible_v<TConcrete>) r.build = [] { return make<TAbstract, TConcrete>(); };
+        if constexpr (std::is_default_constructible_v<TConcrete>)
+            r.build = [] { return make<TAbstract, TConcrete>(); };
         return r;
     }
 
@@ -153,10 +155,12 @@ private:
         if constexpr (std::is_base_of_v<engine::Component, TConcrete>) {
             engine::Engine* e = engine::Engine::current();
             if (!e) {
-                engine::logError("ServiceFactory: no engine to create " + fullTypeName<TAbstract>() + " in");
+                engine::logError("ServiceFactory: no engine to create " +
+                                 fullTypeName<TAbstract>() + " in");
                 return {};
             }
-            engine::GameObject& object = e->createObject(fullTypeName<TAbstract>() + " (singleton)");
+            engine::GameObject& object =
+                e->createObject(fullTypeName<TAbstract>() + " (singleton)");
             return describe<TAbstract>(object.addComponent<TConcrete>(), nullptr);
         } else {
             auto object = std::make_shared<TConcrete>();

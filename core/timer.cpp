@@ -39,9 +39,13 @@ void Timer::OnLoad() {
     });
 }
 
-bool Timer::IsQuitting() { return state().isQuitting; }
+bool Timer::IsQuitting() {
+    return state().isQuitting;
+}
 
-TimerComponent* Timer::Current() { return state().component.get(); }
+TimerComponent* Timer::Current() {
+    return state().component.get();
+}
 
 TimerComponent* Timer::GetTimerComponent() {
     TimerState& s = state();
@@ -58,14 +62,15 @@ TimerComponent* Timer::GetTimerComponent() {
     return found;
 }
 
-void Timer::DelayedCall(float delay, std::function<void()> action, bool forceEvenIfObjectIsInactive) {
+void Timer::DelayedCall(float delay, std::function<void()> action,
+                        bool forceEvenIfObjectIsInactive) {
     engine::Engine* e = engine::Engine::current();
     if (!e || !e->isPlaying() || !action) return;
     TimerComponent* timer = GetTimerComponent();
     if (!timer) return;
     timer->setEnabled(true);
-    timer->AddDelayedAction(
-        DelayedAction{e->time().unscaledTime() + delay, std::move(action), forceEvenIfObjectIsInactive});
+    timer->AddDelayedAction(DelayedAction{e->time().unscaledTime() + delay, std::move(action),
+                                          forceEvenIfObjectIsInactive});
 }
 
 void Timer::AtEndOfFrame(std::function<void()> action, bool forceEvenIfObjectIsInactive) {

@@ -11,9 +11,11 @@ class TimerComponent;
 
 class Timer {
 public:
-    static void DelayedCall(float delay, std::function<void()> action, bool forceEvenIfObjectIsInactive = false);
+    static void DelayedCall(float delay, std::function<void()> action,
+                            bool forceEvenIfObjectIsInactive = false);
     // DelayedCall(0, …): the action runs at the timer's next per-frame update.
-    static void AtEndOfFrame(std::function<void()> action, bool forceEvenIfObjectIsInactive = false);
+    static void AtEndOfFrame(std::function<void()> action,
+                             bool forceEvenIfObjectIsInactive = false);
     // Subscribes to the engine's quitting event, which sets IsQuitting.
     static void OnLoad();
 

@@ -18,7 +18,8 @@ void TimerComponent::update() {
             // The engine does not catch what an update throws; the failure is
             // reported here and ends this frame's calls.
             delayedActions_.erase(it);
-            engine::logError("Timer: delayed call failed: " + engine::describeError(std::current_exception()));
+            engine::logError("Timer: delayed call failed: " +
+                             engine::describeError(std::current_exception()));
             return;
         }
         delayedActions_.erase(it);

@@ -26,8 +26,9 @@ class Singleton : public engine::Component {
 public:
     static T* Instance() {
         if (quitFlag()) {
-            engine::logWarning("[Singleton] Instance '" + fullTypeName<T>() +
-                               "' already destroyed on application quit. Won't create again - returning null.");
+            engine::logWarning(
+                "[Singleton] Instance '" + fullTypeName<T>() +
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         State& s = state();
@@ -44,19 +45,22 @@ public:
             s.instance.reset(found.front());
             if (found.size() > 1) {
                 engine::logError(
-                    "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                    "[Singleton] Something went really wrong  - there should never be more than 1 "
+                    "singleton! "
                     "Reopening the scene might fix it.");
                 return found.front();
             }
-            engine::log("[Singleton] Using instance already created: " + found.front()->gameObject().name());
+            engine::log("[Singleton] Using instance already created: " +
+                        found.front()->gameObject().name());
             return found.front();
         }
         engine::GameObject& object = e->createObject("(singleton) " + fullTypeName<T>());
         T* made = object.addComponent<T>();
         e->dontDestroyOnLoad(object);
         s.instance.reset(made);
-        engine::log("[Singleton] An instance of " + fullTypeName<T>() + " is needed in the scene, so '" +
-                    objectText(object) + "' was created with DontDestroyOnLoad.");
+        engine::log("[Singleton] An instance of " + fullTypeName<T>() +
+                    " is needed in the scene, so '" + objectText(object) +
+                    "' was created with DontDestroyOnLoad.");
         return made;
     }
 
@@ -89,7 +93,9 @@ private:
         return s.applicationIsQuitting;
     }
     // How an object reads in a log: its name and its kind.
-    static std::string objectText(const engine::GameObject& object) { return object.name() + " (GameObject)"; }
+    static std::string objectText(const engine::GameObject& object) {
+        return object.name() + " (GameObject)";
+    }
 };
 
 }  // namespace Tovani

@@ -9,7 +9,9 @@ void Application::quit() {
     if (Engine* e = Engine::current()) e->requestQuit();
 }
 
-void Application::setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
+void Application::setSleepTimeout(int timeout) {
+    sleepTimeout_ = timeout;
+}
 
 void Application::openUrl(const std::string& url) {
     openedUrls_.push_back(url);

@@ -22,7 +22,9 @@ void Disposable::dispose() const {
     if (action) action();
 }
 
-bool Disposable::isDisposed() const { return !state_ || state_->disposed; }
+bool Disposable::isDisposed() const {
+    return !state_ || state_->disposed;
+}
 
 void detail::DisposableAccess::markEnded(const std::weak_ptr<void>& watched) {
     auto state = std::static_pointer_cast<Disposable::State>(watched.lock());
@@ -69,14 +71,15 @@ void CompositeDisposable::clear() {
 }
 
 std::size_t CompositeDisposable::size() const {
-    return static_cast<std::size_t>(
-        std::count_if(items_.begin(), items_.end(), [](const Disposable& d) { return !d.isDisposed(); }));
+    return static_cast<std::size_t>(std::count_if(
+        items_.begin(), items_.end(), [](const Disposable& d) { return !d.isDisposed(); }));
 }
 
 // ------------------------------------------------------------ errors
 
 TimeoutError::TimeoutError(double seconds)
-    : std::runtime_error("stream timed out after " + std::to_string(seconds) + " s"), seconds_(seconds) {}
+    : std::runtime_error("stream timed out after " + std::to_string(seconds) + " s"),
+      seconds_(seconds) {}
 
 std::string describeError(const std::exception_ptr& error) {
     if (!error) return "no error";
@@ -231,7 +234,9 @@ private:
 
 }  // namespace
 
-bool haveEngine() { return Engine::current() != nullptr; }
+bool haveEngine() {
+    return Engine::current() != nullptr;
+}
 
 Disposable startTimer(double seconds, double period, TimeKind kind,
                       std::function<void(std::int64_t)> fire) {
@@ -275,7 +280,9 @@ Observable<std::int64_t> timeSource(double seconds, double period, TimeKind kind
 
 }  // namespace
 
-Observable<std::int64_t> timer(double seconds, TimeKind kind) { return timeSource(seconds, 0, kind); }
+Observable<std::int64_t> timer(double seconds, TimeKind kind) {
+    return timeSource(seconds, 0, kind);
+}
 
 Observable<std::int64_t> interval(double period, TimeKind kind) {
     assert(period > 0 && "an interval needs a positive period");

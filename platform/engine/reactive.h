@@ -133,7 +133,9 @@ class SinkState {
 public:
     SinkState(std::function<void(const T&)> onNext, std::function<void(std::exception_ptr)> onError,
               std::function<void()> onCompleted)
-        : onNext_(std::move(onNext)), onError_(std::move(onError)), onCompleted_(std::move(onCompleted)) {}
+        : onNext_(std::move(onNext)),
+          onError_(std::move(onError)),
+          onCompleted_(std::move(onCompleted)) {}
 
     bool stopped() const { return stopped_; }
 
@@ -279,9 +281,11 @@ public:
     Observable where(std::function<bool(const T&)> keep) const {
         Observable src = *this;
         return Observable([src, keep](Subscriber<T> down) {
-            return src.subscribe([down, keep](const T& v) { if (keep(v)) down.next(v); },
-                                 [down](std::exception_ptr e) { down.error(e); },
-                                 [down] { down.completed(); });
+            return src.subscribe(
+                [down, keep](const T& v) {
+                    if (keep(v)) down.next(v);
+                },
+                [down](std::exception_ptr e) { down.error(e); }, [down] { down.completed(); });
         });
     }
 
@@ -359,8 +363,8 @@ template <class T>
 Observable<T> fromEvent(std::function<void(const EventHandler<T>&)> add,
                         std::function<void(const EventHandler<T>&)> remove) {
     return Observable<T>([add, remove](Subscriber<T> s) {
-        auto handler = std::make_shared<const std::function<void(const T&)>>(
-            [s](const T& v) { s.next(v); });
+        auto handler =
+            std::make_shared<const std::function<void(const T&)>>([s](const T& v) { s.next(v); });
         add(handler);
         // Held weakly: a source that has dropped the handler needs no remove call.
         std::weak_ptr<const std::function<void(const T&)>> weak = handler;
@@ -422,7 +426,8 @@ public:
             strong->subscribers.emplace_back(id, s);
             std::weak_ptr<State> w = strong;
             return Disposable([w, id] {
-                if (auto st = w.lock()) std::erase_if(st->subscribers, [id](auto& p) { return p.first == id; });
+                if (auto st = w.lock())
+                    std::erase_if(st->subscribers, [id](auto& p) { return p.first == id; });
             });
         });
     }

@@ -16,8 +16,12 @@ struct Msg {
 
 std::vector<std::string>* calls = nullptr;
 
-void FreeA(const Msg&) { calls->push_back("FreeA"); }
-void FreeB(const Msg&) { calls->push_back("FreeB"); }
+void FreeA(const Msg&) {
+    calls->push_back("FreeA");
+}
+void FreeB(const Msg&) {
+    calls->push_back("FreeB");
+}
 
 struct Base {
     virtual ~Base() = default;
@@ -47,18 +51,22 @@ TEST(DelegateTest, SameFunctionOnSameTargetIsEqual) {
     const Case cases[] = {
         {"same free function", Delegate<Msg>(&FreeA), Delegate<Msg>(&FreeA), true},
         {"different free functions", Delegate<Msg>(&FreeA), Delegate<Msg>(&FreeB), false},
-        {"same method, same object", Delegate<Msg>(&a, &Derived::OnOther), Delegate<Msg>(&a, &Derived::OnOther), true},
-        {"same method, other object", Delegate<Msg>(&a, &Derived::OnOther), Delegate<Msg>(&b, &Derived::OnOther), false},
-        {"other method, same object", Delegate<Msg>(&a, &Derived::OnOther), Delegate<Msg>(&a, &Base::OnPlain), false},
+        {"same method, same object", Delegate<Msg>(&a, &Derived::OnOther),
+         Delegate<Msg>(&a, &Derived::OnOther), true},
+        {"same method, other object", Delegate<Msg>(&a, &Derived::OnOther),
+         Delegate<Msg>(&b, &Derived::OnOther), false},
+        {"other method, same object", Delegate<Msg>(&a, &Derived::OnOther),
+         Delegate<Msg>(&a, &Base::OnPlain), false},
         {"inherited method named through the subclass", Delegate<Msg>(&a, &Derived::OnPlain),
          Delegate<Msg>(&a, &Base::OnPlain), true},
         {"const method", Delegate<Msg>(static_cast<const Derived*>(&a), &Derived::OnConst),
          Delegate<Msg>(static_cast<const Derived*>(&a), &Derived::OnConst), true},
-        {"method against free function", Delegate<Msg>(&a, &Derived::OnOther), Delegate<Msg>(&FreeA), false},
+        {"method against free function", Delegate<Msg>(&a, &Derived::OnOther),
+         Delegate<Msg>(&FreeA), false},
         {"same key, different callables", Delegate<Msg>::keyed(&keyA, [](const Msg&) {}),
          Delegate<Msg>::keyed(&keyA, [](const Msg&) { calls->push_back("x"); }), true},
-        {"different keys", Delegate<Msg>::keyed(&keyA, [](const Msg&) {}), Delegate<Msg>::keyed(&keyB, [](const Msg&) {}),
-         false},
+        {"different keys", Delegate<Msg>::keyed(&keyA, [](const Msg&) {}),
+         Delegate<Msg>::keyed(&keyB, [](const Msg&) {}), false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.left == c.right, c.equal) << c.name;
 }
@@ -73,7 +81,8 @@ TEST(DelegateTest, CallsReachTheBoundMethodVirtually) {
     virtualCall(Msg{});
     freeCall(Msg{});
     EXPECT_EQ(log, (std::vector<std::string>{"Derived::OnVirtual", "FreeB"}));
-    EXPECT_EQ(Delegate<Msg>(&d, &Derived::OnOther).target(), static_cast<const void*>(static_cast<Base*>(&d)));
+    EXPECT_EQ(Delegate<Msg>(&d, &Derived::OnOther).target(),
+              static_cast<const void*>(static_cast<Base*>(&d)));
     EXPECT_EQ(Delegate<Msg>(&FreeA).target(), nullptr);
     calls = nullptr;
 }

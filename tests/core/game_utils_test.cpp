@@ -39,15 +39,18 @@ TEST_F(GameUtilsTest, StreamSubscribesOnSubscribeAndUnsubscribesOnDispose) {
     std::vector<AppOpenAdState> seen;
     auto stream = GameUtils::AsObservable<AppOpenAdMessage>();
     EXPECT_EQ(router().handlerCount<AppOpenAdMessage>(), 0u);
-    engine::Disposable a = stream.subscribe([&](const AppOpenAdMessage& m) { seen.push_back(m.AppOpenAdState); });
-    engine::Disposable b = stream.subscribe([&](const AppOpenAdMessage&) { seen.push_back(AppOpenAdState::NONE); });
+    engine::Disposable a =
+        stream.subscribe([&](const AppOpenAdMessage& m) { seen.push_back(m.AppOpenAdState); });
+    engine::Disposable b =
+        stream.subscribe([&](const AppOpenAdMessage&) { seen.push_back(AppOpenAdState::NONE); });
     EXPECT_EQ(router().handlerCount<AppOpenAdMessage>(), 2u);
     GameUtils::RaiseMessage(AppOpenAdMessage{AppOpenAdState::CLOSED});
     b.dispose();
     EXPECT_EQ(router().handlerCount<AppOpenAdMessage>(), 1u);
     GameUtils::RaiseMessage(AppOpenAdMessage{AppOpenAdState::TIME_OUT});
     GameUtils::RaiseMessage(CloudServicesMessage{CloudServicesAction::Initialized});
-    EXPECT_THAT(seen, ElementsAre(AppOpenAdState::CLOSED, AppOpenAdState::NONE, AppOpenAdState::TIME_OUT));
+    EXPECT_THAT(
+        seen, ElementsAre(AppOpenAdState::CLOSED, AppOpenAdState::NONE, AppOpenAdState::TIME_OUT));
     a.dispose();
     EXPECT_EQ(router().handlerCount<AppOpenAdMessage>(), 0u);
 }
@@ -55,7 +58,8 @@ TEST_F(GameUtilsTest, StreamSubscribesOnSubscribeAndUnsubscribesOnDispose) {
 TEST_F(GameUtilsTest, StreamDisposedDuringItsOwnMessageHearsNoMore) {
     int calls = 0;
     auto d = std::make_shared<engine::Disposable>();
-    *d = GameUtils::AsObservable<AppOpenAdMessage>().take(1).subscribe([&](const AppOpenAdMessage&) { ++calls; });
+    *d = GameUtils::AsObservable<AppOpenAdMessage>().take(1).subscribe(
+        [&](const AppOpenAdMessage&) { ++calls; });
     GameUtils::RaiseMessage(AppOpenAdMessage{AppOpenAdState::CLOSED});
     GameUtils::RaiseMessage(AppOpenAdMessage{AppOpenAdState::CLOSED});
     EXPECT_EQ(calls, 1);
@@ -65,12 +69,13 @@ TEST_F(GameUtilsTest, StreamDisposedDuringItsOwnMessageHearsNoMore) {
 
 TEST_F(GameUtilsTest, StreamOutlivedBySceneUnloadDisposesQuietly) {
     int calls = 0;
-    engine::Disposable d =
-        GameUtils::AsObservable<AppOpenAdMessage>().subscribe([&](const AppOpenAdMessage&) { ++calls; });
+    engine::Disposable d = GameUtils::AsObservable<AppOpenAdMessage>().subscribe(
+        [&](const AppOpenAdMessage&) { ++calls; });
     engine.unloadScene(engine.createScene("Main", 1));
     GameUtils::RaiseMessage(AppOpenAdMessage{AppOpenAdState::CLOSED});
     int key = 0;
-    GameUtils::AddHandler<AppOpenAdMessage>(Delegate<AppOpenAdMessage>::keyed(&key, [](const AppOpenAdMessage&) {}));
+    GameUtils::AddHandler<AppOpenAdMessage>(
+        Delegate<AppOpenAdMessage>::keyed(&key, [](const AppOpenAdMessage&) {}));
     d.dispose();  // its handler is long gone; the new one stays
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(router().handlerCount<AppOpenAdMessage>(), 1u);

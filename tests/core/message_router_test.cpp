@@ -58,7 +58,7 @@ TEST_F(MessageRouterTest, DeliversInSubscriptionOrderToTheExactTypeOnly) {
     router.AddHandler<Ping>(da);
     router.AddHandler<Other>(Delegate<Other>(&c, &Recorder::OnOther));
     router.RaiseMessage(Ping{1});
-    router.RaiseMessage(SubPing{});  // a subclass is another type: nobody listens to it
+    router.RaiseMessage(SubPing{});              // a subclass is another type: nobody listens to it
     router.RaiseMessage(InternetMessage{true});  // nobody subscribed: nothing happens
     EXPECT_THAT(log, ElementsAre("b:1", "a:1"));
 }
@@ -72,8 +72,10 @@ TEST_F(MessageRouterTest, PolymorphicMessagesGoByRuntimeType) {
     };
     std::vector<std::string> got;
     int key = 0;
-    router.AddHandler<Circle>(Delegate<Circle>::keyed(&key, [&](const Circle& c) { got.push_back("circle " + std::to_string(c.r)); }));
-    router.AddHandler<Shape>(Delegate<Shape>::keyed(&key, [&](const Shape&) { got.push_back("shape"); }));
+    router.AddHandler<Circle>(Delegate<Circle>::keyed(
+        &key, [&](const Circle& c) { got.push_back("circle " + std::to_string(c.r)); }));
+    router.AddHandler<Shape>(
+        Delegate<Shape>::keyed(&key, [&](const Shape&) { got.push_back("shape"); }));
     Circle circle;
     const Shape& shape = circle;
     router.RaiseMessage(shape);
@@ -125,7 +127,8 @@ TEST_F(MessageRouterTest, RemovalInsideANestedRaiseWaitsForTheOuterOne) {
     router.AddHandler<Ping>(da);
     router.AddHandler<Ping>(db);
     int key = 0;
-    router.AddHandler<Other>(Delegate<Other>::keyed(&key, [&](const Other&) { router.RemoveHandler<Ping>(db); }));
+    router.AddHandler<Other>(
+        Delegate<Other>::keyed(&key, [&](const Other&) { router.RemoveHandler<Ping>(db); }));
     a.onPing = [&](const Ping&) {
         router.RaiseMessage(Other{});
         EXPECT_TRUE(router.isRaisingMessage());  // the Ping raise is still going

@@ -18,7 +18,8 @@ namespace {
 using core_testing::CoreTest;
 
 struct Watcher {
-    explicit Watcher(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+    explicit Watcher(std::vector<std::string>& log, std::string name)
+        : log(log), name(std::move(name)) {}
     void OnTopic(const std::any& data) {
         if (!data.has_value()) {
             log.push_back(name + ":empty");
@@ -84,7 +85,9 @@ TEST_F(ObserverTest, UnknownTopicGetsAnEmptySetAndCallsNothing) {
 TEST_F(ObserverTest, RemovedCallbackIsNotCalledAgain) {
     observer.AddObserver("T1", wa);
     observer.AddObserver("T1", wb);
-    a.then = [&] { observer.RemoveObserver("T1", wb); };  // removed mid-notify: skipped from then on
+    a.then = [&] {
+        observer.RemoveObserver("T1", wb);
+    };  // removed mid-notify: skipped from then on
     b.then = [&] { observer.RemoveObserver("T1", wa); };
     observer.Notify("T1", 1);
     observer.Notify("T1", 2);

@@ -33,7 +33,8 @@ TEST_F(OmbrelSingletonTest, CreatesASurvivingObjectQuietly) {
     EXPECT_EQ(made->gameObject().scene(), &engine.persistentScene());
     EXPECT_EQ(Demo::Manager::Instance(), made);
     EXPECT_THAT(logs, IsEmpty());
-    EXPECT_EQ(Demo::Named::Instance()->gameObject().name(), "Ombrel.Sound.SoundManager (Singleton)");
+    EXPECT_EQ(Demo::Named::Instance()->gameObject().name(),
+              "Ombrel.Sound.SoundManager (Singleton)");
 }
 
 TEST_F(OmbrelSingletonTest, FindsTheSceneOneAndReplacesItOnceDestroyed) {

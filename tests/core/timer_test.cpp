@@ -68,7 +68,8 @@ TEST_F(TimerTest, ThrowingActionIsRemovedAndTheRestRunNextFrame) {
     Timer::DelayedCall(0, note("c"));
     run(1);
     EXPECT_THAT(ran, ElementsAre("a@0"));
-    EXPECT_THAT(textsAt(engine::LogLevel::Error), ElementsAre("Timer: delayed call failed: broken call"));
+    EXPECT_THAT(textsAt(engine::LogLevel::Error),
+                ElementsAre("Timer: delayed call failed: broken call"));
     EXPECT_EQ(Timer::Current()->delayedActions().size(), 1u);
     run(2);
     EXPECT_THAT(ran, ElementsAre("a@0", "c@1"));

@@ -38,9 +38,11 @@ TEST_F(TovaniSingletonTest, CreatesASurvivingObjectWhenNoneExists) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->gameObject().name(), "(singleton) Demo.Ads.Facade");
     EXPECT_EQ(made->gameObject().scene(), &engine.persistentScene());
-    EXPECT_THAT(textsAt(LogLevel::Log),
-                ElementsAre("[Singleton] An instance of Demo.Ads.Facade is needed in the scene, so "
-                            "'(singleton) Demo.Ads.Facade (GameObject)' was created with DontDestroyOnLoad."));
+    EXPECT_THAT(
+        textsAt(LogLevel::Log),
+        ElementsAre(
+            "[Singleton] An instance of Demo.Ads.Facade is needed in the scene, so "
+            "'(singleton) Demo.Ads.Facade (GameObject)' was created with DontDestroyOnLoad."));
     logs.clear();
     EXPECT_EQ(Facade::Instance(), made);
     EXPECT_THAT(logs, IsEmpty());  // a held instance is returned quietly
@@ -49,16 +51,18 @@ TEST_F(TovaniSingletonTest, CreatesASurvivingObjectWhenNoneExists) {
 TEST_F(TovaniSingletonTest, UsesTheOneInTheScene) {
     Facade* placed = engine.createObject("Ads").addComponent<Facade>();
     EXPECT_EQ(Facade::Instance(), placed);
-    EXPECT_THAT(textsAt(LogLevel::Log), ElementsAre("[Singleton] Using instance already created: Ads"));
+    EXPECT_THAT(textsAt(LogLevel::Log),
+                ElementsAre("[Singleton] Using instance already created: Ads"));
 }
 
 TEST_F(TovaniSingletonTest, DuplicatesAreReported) {
     Facade* first = engine.createObject("Ads 1").addComponent<Facade>();
     engine.createObject("Ads 2").addComponent<Facade>();
     EXPECT_EQ(Facade::Instance(), first);
-    EXPECT_THAT(textsAt(LogLevel::Error),
-                ElementsAre("[Singleton] Something went really wrong  - there should never be more than 1 "
-                            "singleton! Reopening the scene might fix it."));
+    EXPECT_THAT(
+        textsAt(LogLevel::Error),
+        ElementsAre("[Singleton] Something went really wrong  - there should never be more than 1 "
+                    "singleton! Reopening the scene might fix it."));
     EXPECT_THAT(textsAt(LogLevel::Log), IsEmpty());
 }
 
@@ -67,9 +71,10 @@ TEST_F(TovaniSingletonTest, AfterDestructionReturnsNullUntilAnotherIsMade) {
     engine.destroyImmediate(made->gameObject());
     logs.clear();
     EXPECT_EQ(Facade::Instance(), nullptr);
-    EXPECT_THAT(textsAt(LogLevel::Warning),
-                ElementsAre("[Singleton] Instance 'Demo.Ads.Facade' already destroyed on application quit. "
-                            "Won't create again - returning null."));
+    EXPECT_THAT(
+        textsAt(LogLevel::Warning),
+        ElementsAre("[Singleton] Instance 'Demo.Ads.Facade' already destroyed on application quit. "
+                    "Won't create again - returning null."));
     EXPECT_TRUE(Facade::applicationIsQuitting());
     EXPECT_EQ(engine.findObject("(singleton) Demo.Ads.Facade"), nullptr);  // nothing was re-created
 

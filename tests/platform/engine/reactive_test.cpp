@@ -44,7 +44,9 @@ struct TimerCase {
     int firesOnFrame;  // -1: not within 40 frames
 };
 
-void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimerFrameTest : public ReactiveTest, public testing::WithParamInterface<TimerCase> {};
 
@@ -54,10 +56,12 @@ TEST_P(TimerFrameTest, FiresOnceOnTheFirstFrameItIsDue) {
     std::vector<std::int64_t> fired;
     bool completed = false;
     engine::timer(c.seconds, c.kind)
-        .subscribe([&](std::int64_t tick) {
-            EXPECT_EQ(tick, 0);
-            fired.push_back(frame());
-        }, {}, [&] { completed = true; });
+        .subscribe(
+            [&](std::int64_t tick) {
+                EXPECT_EQ(tick, 0);
+                fired.push_back(frame());
+            },
+            {}, [&] { completed = true; });
     run(40);
     if (c.firesOnFrame < 0) {
         EXPECT_THAT(fired, IsEmpty());
@@ -97,10 +101,13 @@ TEST_F(ReactiveTest, TimerMadeDuringAFrameNeverFiresInThatFrame) {
 
 TEST_F(ReactiveTest, IntervalTicksEveryPeriodWithoutDrift) {
     std::vector<std::pair<std::int64_t, std::int64_t>> ticks;  // (tick, frame)
-    Disposable d = engine::interval(0.5).subscribe([&](std::int64_t n) { ticks.emplace_back(n, frame()); });
+    Disposable d =
+        engine::interval(0.5).subscribe([&](std::int64_t n) { ticks.emplace_back(n, frame()); });
     run(9);
-    EXPECT_THAT(ticks, ElementsAre(std::pair<std::int64_t, std::int64_t>{0, 2}, std::pair<std::int64_t, std::int64_t>{1, 4},
-                                   std::pair<std::int64_t, std::int64_t>{2, 6}, std::pair<std::int64_t, std::int64_t>{3, 8}));
+    EXPECT_THAT(ticks, ElementsAre(std::pair<std::int64_t, std::int64_t>{0, 2},
+                                   std::pair<std::int64_t, std::int64_t>{1, 4},
+                                   std::pair<std::int64_t, std::int64_t>{2, 6},
+                                   std::pair<std::int64_t, std::int64_t>{3, 8}));
     d.dispose();
     run(8);
     EXPECT_EQ(ticks.size(), 4u);
@@ -115,7 +122,8 @@ TEST_F(ReactiveTest, IntervalShorterThanAFrameTicksOncePerFrame) {
 
 TEST_F(ReactiveTest, DisposeBeforeDueStopsTheTimer) {
     bool fired = false, completed = false;
-    Disposable d = engine::timer(1).subscribe([&](std::int64_t) { fired = true; }, {}, [&] { completed = true; });
+    Disposable d = engine::timer(1).subscribe([&](std::int64_t) { fired = true; }, {},
+                                              [&] { completed = true; });
     run(2);
     EXPECT_FALSE(d.isDisposed());
     d.dispose();
@@ -283,7 +291,10 @@ TEST_F(ReactiveTest, TimeoutErrorsWhenNothingComesInTime) {
 TEST_F(ReactiveTest, TimeoutPassesACompletionAndStopsItsClock) {
     engine::Subject<int> source;
     std::vector<std::string> seen;
-    source.asObservable().where([](int v) { return v > 0; }).take(1).timeout(1, TimeKind::Unscaled)
+    source.asObservable()
+        .where([](int v) { return v > 0; })
+        .take(1)
+        .timeout(1, TimeKind::Unscaled)
         .subscribe([&](int v) { seen.push_back("next " + std::to_string(v)); },
                    [&](std::exception_ptr) { seen.push_back("error"); },
                    [&] { seen.push_back("completed"); });
@@ -301,7 +312,9 @@ struct OnlineCase {
     const char* expected;
 };
 
-void PrintTo(const OnlineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OnlineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OnlineWaitTest : public ReactiveTest, public testing::WithParamInterface<OnlineCase> {};
 
@@ -314,8 +327,9 @@ TEST_P(OnlineWaitTest, FirstOnlineSampleWithinALimit) {
         .where([](bool up) { return up; })
         .take(1)
         .timeout(3, TimeKind::Unscaled)
-        .subscribe([&](bool) { seen.push_back("online@" + std::to_string(frame())); },
-                   [&](std::exception_ptr) { seen.push_back("timeout@" + std::to_string(frame())); });
+        .subscribe(
+            [&](bool) { seen.push_back("online@" + std::to_string(frame())); },
+            [&](std::exception_ptr) { seen.push_back("timeout@" + std::to_string(frame())); });
     run(GetParam().onlineAfterFrames);
     online = true;
     run(30);
@@ -357,7 +371,8 @@ TEST_F(ReactiveTest, SubjectEndingReachesLateSubscribers) {
     engine::Subject<int> f;
     f.onError(std::make_exception_ptr(std::runtime_error("x")));
     std::string error;
-    f.asObservable().subscribe([](int) {}, [&](std::exception_ptr e) { error = engine::describeError(e); });
+    f.asObservable().subscribe([](int) {},
+                               [&](std::exception_ptr e) { error = engine::describeError(e); });
     EXPECT_EQ(error, "x");
 }
 
