@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs.h"
+#include "platform/engine/prefs_autoflush.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/trace.h"
 
@@ -89,6 +90,8 @@ int runGame(const Options& options) {
     if (!options.traceFile.empty() && !trace->openFile(options.traceFile)) return 1;
     engine::installTrace(trace);
     TraceWiring wiring(*trace, *prefs);
+    // Counters written during play reach the disk within a few seconds, and at quit.
+    engine::attachAutoFlush(eng, prefs, 5.0);
 
     long frames = 0;
     while (!eng.quitRequested()) {
@@ -98,7 +101,6 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
-    prefs->save();
     trace->flush();
     engine::installTrace(nullptr);
     return 0;
