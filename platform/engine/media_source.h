@@ -20,6 +20,9 @@ namespace engine {
 
 class Engine;
 
+// Largest text or emoji size, in pixels.
+inline constexpr int kMaxGlyphSize = 1024;
+
 // A picture, or why there is none.
 struct ImageResult {
     std::shared_ptr<Texture> image;

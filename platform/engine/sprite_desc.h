@@ -17,18 +17,16 @@
 #include <string_view>
 
 #include "platform/engine/math.h"
+#include "platform/engine/media_source.h"
 #include "platform/engine/shape_raster.h"
 #include "platform/engine/sprite.h"
 
 namespace engine {
 
-class MediaSource;
-
 enum class SpriteSource { Emoji, Text, Shape, Png };
 
 inline constexpr int kDefaultEmojiSize = 128;
 inline constexpr int kDefaultTextSize = 64;
-inline constexpr int kMaxGlyphSize = 1024;
 
 struct SpriteDesc {
     SpriteSource source = SpriteSource::Shape;
