@@ -1,7 +1,6 @@
 #include "platform/engine/collider.h"
 
 #include <cmath>
-#include <limits>
 
 namespace engine {
 

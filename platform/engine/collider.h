@@ -134,8 +134,8 @@ struct QuadHit {
 };
 
 // A flat textured rectangle centred on its object, in the object's xy plane at
-// the object's world z, facing -z. Only rays cast with Physics2D::raycast(Ray)
-// or raycast() here find it; the 2D queries do not.
+// the object's world z. Only rays cast with Physics2D::raycast(Ray) or
+// raycast() here find it; the 2D queries do not.
 class QuadCollider final : public Component {
 public:
     QuadCollider();

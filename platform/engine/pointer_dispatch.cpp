@@ -70,8 +70,7 @@ void PointerDispatcher::release(Vec2 screen) {
 void PointerDispatcher::dispatch() {
     Input* input = engine_.service<Input>();
     if (!input) return;
-    // Copied: a handler may post input, which never touches this frame's list,
-    // but it may also be a test calling update() again.
+    // Copied: a handler that runs Input::update (tests do) rewrites the list.
     const std::vector<InputEvent> events = input->frameEvents();
     for (const InputEvent& e : events) {
         if (e.type == InputEventType::PointerDown) {
