@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +50,8 @@ struct Extra {
     double joinAt = 0;
 };
 
+// Fields read every frame come first, so a transform tween's frame touches
+// little more than one cache line of its record.
 struct Record {
     std::uint32_t generation = 1;
     bool used = false;
@@ -61,25 +62,29 @@ struct Record {
     bool completed = false;  // at its end (a sequence playing back may leave it)
     bool unscaled = false;
     bool relative = false;
-    bool startGiven = false;  // start and end fixed by from()
-    bool timelineBegun = false;
-    bool completing = false;
     Kind kind = Kind::Delay;
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
     std::uint8_t dims = 0;
     int loops = 1;
+    std::uint32_t parent = kNone;
     double duration = 0;
     double delay = 0;
     double time = 0;  // on its own clock, delay included
+    GameObject* object = nullptr;
+    // Only for component targets: objects announce their end through the
+    // engine, components only through their life token.
+    std::shared_ptr<LifeToken> token;
+    TweenValue start, end;
+    std::unique_ptr<Extra> x;
+
+    TweenValue param;
+    const Lifetime* key = nullptr;
     std::int64_t timelineLoop = 0;
     double timelinePos = 0;
-    std::uint32_t parent = kNone;
-    TweenValue start, end, param;
-    GameObject* object = nullptr;
-    const Lifetime* key = nullptr;
-    std::shared_ptr<LifeToken> token;
-    std::unique_ptr<Extra> x;
+    bool startGiven = false;  // start and end fixed by from()
+    bool timelineBegun = false;
+    bool completing = false;
 
     Extra& extra() {
         if (!x) x = std::make_unique<Extra>();
@@ -88,6 +93,24 @@ struct Record {
     bool targetGone() const { return token && !token->alive; }
     double activeTotal() const { return loops < 0 ? kInf : duration * loops; }
     double placedLength() const { return delay + duration * std::max(loops, 1); }
+};
+
+// Record storage in fixed chunks: references stay valid while callbacks add
+// tweens, and neighbouring slots sit together in memory.
+class RecordPool {
+public:
+    Record& operator[](std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
+    const Record& operator[](std::uint32_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+    std::uint32_t size() const { return size_; }
+    std::uint32_t grow() {
+        if (size_ % kChunk == 0) chunks_.push_back(std::make_unique<Record[]>(kChunk));
+        return size_++;
+    }
+
+private:
+    static constexpr std::uint32_t kChunk = 256;
+    std::vector<std::unique_ptr<Record[]>> chunks_;
+    std::uint32_t size_ = 0;
 };
 
 TweenValue add(const TweenValue& a, const TweenValue& b) {
@@ -202,7 +225,7 @@ struct Tweens::Impl {
     explicit Impl(Engine& e) : engine(e) {}
 
     Engine& engine;
-    std::deque<Record> records;  // a deque: references stay valid while callbacks add tweens
+    RecordPool records;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> active;   // root tweens in creation order
     std::vector<std::uint32_t> pending;  // roots made during the pass
@@ -231,8 +254,7 @@ struct Tweens::Impl {
             slot = freeSlots.back();
             freeSlots.pop_back();
         } else {
-            slot = static_cast<std::uint32_t>(records.size());
-            records.emplace_back();
+            slot = records.grow();
         }
         Record& r = records[slot];
         r.used = true;
@@ -241,7 +263,7 @@ struct Tweens::Impl {
         r.duration = std::max(0.0, duration);
         r.object = target.object;
         r.key = target.key;
-        if (target.key) r.token = target.key->lifeToken();
+        if (target.key && target.key != target.object) r.token = target.key->lifeToken();
         r.fresh = !iterating;
         (iterating ? pending : active).push_back(slot);
         if (r.object) byObject[r.object].push_back(slot);
@@ -371,10 +393,14 @@ struct Tweens::Impl {
         if (done) {
             loop = std::max(r.loops, 1) - 1;
             u = 1;
+        } else if (active < r.duration) {
+            loop = 0;
+            u = active / r.duration;
         } else {
-            double loops = std::floor(active / r.duration);
+            const double progress = active / r.duration;
+            const double loops = std::floor(progress);
             loop = static_cast<std::int64_t>(loops);
-            u = std::clamp(active / r.duration - loops, 0.0, 1.0);
+            u = std::clamp(progress - loops, 0.0, 1.0);
         }
         if (!show(slot, generation, loop, u)) return false;
         if (!call(slot, generation, &Extra::onUpdate)) return false;
