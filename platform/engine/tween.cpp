@@ -490,9 +490,11 @@ struct Tweens::Impl {
                 continue;
             }
             const double reach = b - e.at;
-            if (!c.started && (!forward || reach < -kEps)) continue;
+            if (forward ? reach < -kEps : !c.started) continue;  // not reached (in this loop)
             const double ct = std::clamp(reach, 0.0, c.placedLength());
-            if (c.started && ct == c.time) continue;
+            // Unchanged, unless a rewound timeline is reached again at its very start.
+            const bool rewound = c.kind == Kind::Sequence && !c.timelineBegun;
+            if (c.started && ct == c.time && !rewound) continue;
             r.timelinePos = std::clamp(e.at, std::min(a, b), std::max(a, b));
             moveTo(e.child, ct);
             if (!alive(slot, generation)) return false;
@@ -515,6 +517,7 @@ struct Tweens::Impl {
                 span(e.child, c.generation, c.timelinePos, 0, false);
                 c.timelineLoop = 0;
                 c.timelinePos = 0;
+                c.timelineBegun = false;  // its callbacks at 0 fire again next loop
                 c.completed = false;
             } else {
                 moveTo(e.child, 0);

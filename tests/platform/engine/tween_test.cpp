@@ -348,10 +348,20 @@ TEST_F(TweenTest, RestartLoopingSequenceReplaysItsTimeline) {
     EXPECT_EQ(obj.transform().localPosition(), Vec3(1, 0, 0));
 }
 
+TEST_F(TweenTest, ANestedTimelineReplaysWithItsLoopingParent) {
+    Sequence inner = tweens.sequence();
+    inner.insertCallback(0, note("inner")).append(tweens.moveLocal(obj, {1, 0, 0}, 0.25f));
+    Sequence outer = tweens.sequence();
+    outer.appendInterval(0.25f).append(inner).loops(2);
+    frames(100);
+    EXPECT_THAT(log, ElementsAre("inner@15", "inner@45"));
+}
+
 TEST_F(TweenTest, YoyoSequencePlaysBackToItsStart) {
     GameObject& b = engine.createObject("B");
     Sequence s = tweens.sequence();
     s.append(tweens.moveLocal(obj, {1, 0, 0}, 0.5f).ease(Ease::Linear))
+        .appendCallback(note("between"))
         .append(tweens.moveLocal(b, {0, 1, 0}, 0.5f).ease(Ease::Linear))
         .loops(2, LoopType::Yoyo);
     frames(61);
@@ -363,6 +373,8 @@ TEST_F(TweenTest, YoyoSequencePlaysBackToItsStart) {
     EXPECT_EQ(framesUntilDead(s), 45);
     EXPECT_EQ(obj.transform().localPosition(), Vec3(0, 0, 0));
     EXPECT_EQ(b.transform().localPosition(), Vec3(0, 0, 0));
+    // A callback fires each time the timeline passes it, either way.
+    EXPECT_THAT(log, ElementsAre("between@30", "between@90"));
 }
 
 TEST_F(TweenTest, SequencesNest) {
