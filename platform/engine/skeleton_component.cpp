@@ -116,6 +116,10 @@ void SkeletonComponent::start() {
     if (!startingAnimation.empty() && state_ && !state_->current(0)) setAnimation(0, startingAnimation, startingLoop);
 }
 
+void SkeletonComponent::onDestroy() {
+    if (state_) state_->clearTracks();
+}
+
 void SkeletonComponent::update() {
     const Time& t = engine().time();
     float delta = unscaledTime ? t.unscaledDeltaTime() : t.deltaTime();
@@ -123,3 +127,4 @@ void SkeletonComponent::update() {
 }
 
 }  // namespace engine
+

@@ -108,6 +108,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    // Entries still held by callers read as ended; no events are raised.
+    void onDestroy() override;
 
 private:
     std::shared_ptr<const SkeletonData> data_;

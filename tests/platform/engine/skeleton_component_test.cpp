@@ -102,9 +102,11 @@ TYPED_TEST(SkeletonComponentTest, BoneRefsGoInvalidWithTheirSkeleton) {
     arm.setLocalPosition({1, 1});  // ignored, no crash
     auto again = this->skeleton->findBone("arm");
     EXPECT_TRUE(again);
+    auto wave = this->skeleton->setAnimation(0, "wave", true);
     this->engine.destroy(*this->object);
     this->engine.tick();
     EXPECT_FALSE(again.valid());
+    EXPECT_TRUE(wave->isEnded());  // the caller's entry outlives the component safely
 }
 
 TYPED_TEST(SkeletonComponentTest, SetupPoseAndClearing) {
