@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -26,6 +27,7 @@ protected:
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         server.server.Get("/order", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(answerMutex);
             res.status = status;
             res.set_content(body, "text/plain");
         });
@@ -69,10 +71,17 @@ protected:
         ASSERT_TRUE(services::writeFileAtomically(dataDir / "LevelSort.txt", text, error)) << error;
     }
 
+    void answer(int code, std::string text) {
+        std::lock_guard lock(answerMutex);
+        status = code;
+        body = std::move(text);
+    }
+
     std::filesystem::path dataDir;
-    test_servers::HttpServer server;
+    std::mutex answerMutex;  // the server thread reads the answer
     int status = 200;
     std::string body = kGoodText;
+    test_servers::HttpServer server;  // stopped before the answer goes
     engine::MainThreadQueue queue;
     services::HttpClient client{queue, quick()};
     test_logs::LogCapture logs;
@@ -87,7 +96,7 @@ TEST_F(LevelOrderFileTest, ADownloadIsPassedOnAndKeptAsTheLocalCopy) {
 
 TEST_F(LevelOrderFileTest, AFailedDownloadFallsBackToTheLocalCopy) {
     writeCopy(kGoodText);
-    status = 500;
+    answer(500, kGoodText);
     test_servers::SilentServer silent;
     test_servers::RawServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 90\r\n\r\n{\"version\"");
     const std::string urls[] = {
@@ -110,13 +119,13 @@ TEST_F(LevelOrderFileTest, AFailedDownloadFallsBackToTheLocalCopy) {
 TEST_F(LevelOrderFileTest, AnAnswerThatIsNoLevelOrderDoesNotReplaceTheCopy) {
     writeCopy(kGoodText);
     for (const char* text : {"<html>Not found</html>", "[1,2,3]"}) {
-        body = text;
+        answer(200, text);
         EXPECT_EQ(fetch(server.url("/order")), text);
         EXPECT_FALSE(logs.errors().empty());
         LevelOrderFile file(client, "", dataDir);
         EXPECT_EQ(file.GetDataLevel(), kGoodText);
     }
-    body = std::string(300, ' ');  // over the cap: a failure
+    answer(200, std::string(300, ' '));  // over the cap: a failure
     EXPECT_EQ(fetch(server.url("/order")), kGoodText);
 }
 

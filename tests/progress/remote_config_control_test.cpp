@@ -88,8 +88,8 @@ protected:
 
     std::shared_ptr<engine::Preferences> prefs;
     std::filesystem::path dataDir;
-    test_servers::HttpServer server;
     std::atomic<int> hits{0};
+    test_servers::HttpServer server;
     std::unique_ptr<engine::Engine> game;
     RemoteConfigControl* control = nullptr;
     int done = 0;

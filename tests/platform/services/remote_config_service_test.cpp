@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "local_server.h"
@@ -40,6 +41,7 @@ protected:
         server.server.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
             ++hits;
             if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+            std::lock_guard lock(answerMutex);
             res.status = status;
             res.set_content(body, "application/json");
         });
@@ -59,12 +61,19 @@ protected:
         return s;
     }
 
+    void answer(int code, std::string text) {
+        std::lock_guard lock(answerMutex);
+        status = code;
+        body = std::move(text);
+    }
+
     std::filesystem::path dataDir;
-    test_servers::HttpServer server;
     std::atomic<int> hits{0};
     std::atomic<int> delayMs{0};
+    std::mutex answerMutex;  // the server thread reads the answer
     int status = 200;
     std::string body = R"({"ad_capping_time":30,"flag":true,"name":"x","cfg":{"a":1}})";
+    test_servers::HttpServer server;  // last: stopped before the answer goes
 };
 
 TEST_F(RemoteConfigServiceTest, WithoutAnAddressAFetchFailsBeforeItReturns) {
@@ -128,8 +137,7 @@ TEST_F(RemoteConfigServiceTest, BadAnswersLeaveTheActiveValues) {
         {200, std::string(5000, ' ') + "{}"},
     };
     for (const auto& [code, text] : answers) {
-        status = code;
-        body = text;
+        answer(code, text);
         auto task = service.fetchAsync(0);
         ASSERT_TRUE(waitDone(*task));
         EXPECT_TRUE(task->isFaulted()) << text.substr(0, 20);
@@ -157,11 +165,11 @@ TEST_F(RemoteConfigServiceTest, FetchesCloserThanTheIntervalAreThrottled) {
 }
 
 TEST_F(RemoteConfigServiceTest, AServerThatSaysTooManyThrottles) {
-    status = 429;
+    answer(429, "{}");
     RemoteConfigService service(settings(), dataDir);
     ASSERT_TRUE(waitDone(*service.fetchAsync(0)));
     EXPECT_EQ(service.info().lastFetchFailureReason, FetchFailureReason::Throttled);
-    status = 200;
+    answer(200, "{}");
     EXPECT_TRUE(service.fetchAsync(0)->isFaulted());  // still within the hold
     EXPECT_EQ(hits, 1);
 }
