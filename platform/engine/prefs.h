@@ -2,7 +2,8 @@
 // Stored preferences: ints, floats and strings by key. Values live in memory;
 // save() writes them atomically to the store's file (temporary file, fsync,
 // rename, fsync of the folder), keeping the previous good copy beside it. A
-// store without a file (tests) keeps everything in memory only.
+// store without a file (tests) keeps everything in memory only. The file
+// format is described in prefs.cpp and docs/preferences.md.
 
 #include <filesystem>
 #include <map>
@@ -23,6 +24,15 @@ struct PrefsChange {
     std::string action;
     std::string key;                 // empty for flush
     std::optional<PrefValue> value;  // set: the new value; delete: the old one
+};
+
+// Where open() found the values it started with.
+enum class PrefsSource {
+    Memory,    // no file behind the store
+    Fresh,     // neither the main file nor its backup exists (first run)
+    Main,      // the main file
+    Backup,    // the previous copy, because the main file was missing or unreadable
+    Defaults,  // both were unreadable (or the folder could not be made): started empty
 };
 
 class Preferences {
@@ -52,13 +62,22 @@ public:
     bool dirty() const { return dirty_; }
     const std::map<std::string, PrefValue>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
+    // The previous good copy of file(), kept beside it.
+    std::filesystem::path backupFile() const;
+    PrefsSource loadedFrom() const { return source_; }
 
     // Raised on the main thread after every set, delete and flush.
     Event<const PrefsChange&> changed;
 
 private:
+    bool writeToDisk(const std::string& text, std::string& error);
+
     std::map<std::string, PrefValue> values_;
     std::filesystem::path file_;
+    // The bytes of the good main file now on disk, if there is one; it becomes
+    // the backup when the next save replaces it.
+    std::optional<std::string> mainText_;
+    PrefsSource source_ = PrefsSource::Memory;
     bool dirty_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
 
 namespace engine {
 namespace {
@@ -172,6 +173,9 @@ void RoutineScheduler::runPass() {
     for (std::size_t i = 0; i < count; ++i) {
         auto& e = entries_[i];
         if (!e.active || e.running || e.stopRequested) continue;
+        // An owner marked for destruction is torn down (stopping this) at the end of
+        // the frame; until then it gets no more steps, as it gets no more updates.
+        if (e.owner && !e.owner->isAlive()) continue;
         Routine::promise_type* inner = &e.root.promise();
         while (inner->child) inner = inner->child;
         if (!due(inner->wait)) continue;

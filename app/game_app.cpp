@@ -1,0 +1,129 @@
+#include "app/game_app.h"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/pointer_dispatch.h"
+#include "platform/engine/script_runner.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs.h"
+#include "platform/engine/prefs_autoflush.h"
+#include "platform/engine/settings.h"
+#include "platform/engine/trace.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kGameFolder = "brainteaser";
+
+nlohmann::json prefValueJson(const engine::PrefValue& v) {
+    return std::visit([](auto&& x) { return nlohmann::json(x); }, v);
+}
+
+nlohmann::json prefsAsJson(const engine::Preferences& prefs) {
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [key, value] : prefs.values()) out[key] = prefValueJson(value);
+    return out;
+}
+
+// Mirrors the log and the preference changes into the trace for the whole run.
+class TraceWiring {
+public:
+    TraceWiring(engine::Trace& trace, engine::Preferences& prefs) : prefs_(prefs) {
+        logSink_ = engine::addLogSink([&trace](engine::LogLevel level, const std::string& text) {
+            trace.write("log", {{"level", engine::logLevelName(level)}, {"text", text}});
+        });
+        prefsSub_ = prefs.changed.subscribe([&trace](const engine::PrefsChange& c) {
+            nlohmann::json fields = {{"action", c.action}};
+            if (c.action != "flush") {
+                fields["key"] = c.key;
+                if (c.value) fields["value"] = prefValueJson(*c.value);
+            }
+            trace.write("prefs", fields);
+        });
+    }
+    ~TraceWiring() {
+        engine::removeLogSink(logSink_);
+        prefs_.changed.unsubscribe(prefsSub_);
+    }
+
+private:
+    engine::Preferences& prefs_;
+    engine::LogSinkId logSink_;
+    engine::SubscriptionId prefsSub_;
+};
+
+}  // namespace
+
+int runGame(const Options& options) {
+    auto& settings = engine::Settings::global();
+    if (options.helpSettings) {
+        std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
+        return 0;
+    }
+    if (!options.settingsFile.empty()) {
+        std::string error;
+        if (!settings.loadFile(options.settingsFile, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+    }
+
+    std::filesystem::path dataDir =
+        options.dataDir.empty() ? engine::defaultDataDir(kGameFolder) : std::filesystem::path(options.dataDir);
+    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
+    if (options.printPrefs) {
+        std::cout << prefsAsJson(*prefs).dump(2) << "\n";
+        return 0;
+    }
+    engine::installPreferences(prefs);
+
+    std::unique_ptr<engine::Clock> clock;
+    if (options.headless) clock = std::make_unique<engine::FixedStepClock>();
+    else clock = std::make_unique<engine::RealClock>();
+    engine::Engine eng(std::move(clock));
+
+    auto trace = std::make_shared<engine::Trace>();
+    trace->attach(&eng);
+    if (!options.traceFile.empty() && !trace->openFile(options.traceFile)) return 1;
+    engine::installTrace(trace);
+    TraceWiring wiring(*trace, *prefs);
+    // The script runner goes first so that its events reach the input service
+    // in the frame their step runs.
+    std::unique_ptr<engine::ScriptRunner> runner;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        auto script = engine::loadScript(options.scriptFile, error);
+        if (!script) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
+    }
+    engine::Input::install(eng);
+    engine::PointerDispatcher::install(eng);
+
+    // Counters written during play reach the disk within a few seconds, and at quit.
+    engine::attachAutoFlush(eng, prefs, 5.0);
+
+    long frames = 0;
+    while (!eng.quitRequested()) {
+        eng.tick();
+        ++frames;
+        if (options.maxFrames && frames >= *options.maxFrames) break;
+        if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
+    }
+    eng.quit();
+    int status = runner && runner->failed() ? 3 : 0;
+    runner.reset();
+    trace->flush();
+    engine::installTrace(nullptr);
+    return status;
+}
+
+}  // namespace app

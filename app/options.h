@@ -1,0 +1,38 @@
+#pragma once
+// The command line of the brainteaser executable. It is a contract: options
+// are added, never renamed or removed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+    std::string file;
+    double atSeconds = 0;
+};
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;       // empty: the per-user data folder
+    std::string settingsFile;  // empty: built-in settings
+    std::string assetsDir;     // empty: the assets folder next to the build
+    bool printPrefs = false;
+    std::string scriptFile;
+    std::string traceFile;
+    std::vector<Screenshot> screenshots;
+    std::optional<double> maxSeconds;
+    std::optional<long> maxFrames;
+    bool helpSettings = false;
+};
+
+struct ParseResult {
+    Options options;
+    int exitCode = -1;    // >= 0: exit now with this status (help printed, or bad arguments)
+    std::string output;   // what to print before exiting (help or the error)
+};
+
+ParseResult parseOptions(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,229 @@
+#include "platform/media/sdl_media_source.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace media {
+
+using engine::ImageResult;
+using engine::Rgba8;
+using engine::Texture;
+
+namespace {
+
+// Font caches beyond this many sizes are dropped and rebuilt on demand.
+constexpr std::size_t kMaxCachedFontSizes = 24;
+// Largest picture decoded or rendered, per side.
+constexpr int kMaxSide = 8192;
+
+std::string sdlError() {
+    const char* e = SDL_GetError();
+    return (e && *e) ? e : "unknown SDL error";
+}
+
+// Copies any SDL surface into a texture (RGBA, rows from the top).
+ImageResult surfaceToTexture(SDL_Surface* surface, const std::string& what) {
+    if (!surface) return ImageResult::fail(what + ": " + sdlError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return ImageResult::fail(what + ": " + sdlError());
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > kMaxSide || rgba->h > kMaxSide) {
+        std::string size = std::to_string(rgba->w) + "x" + std::to_string(rgba->h);
+        SDL_FreeSurface(rgba);
+        return ImageResult::fail(what + ": unsupported picture size " + size);
+    }
+    std::vector<Rgba8> pixels(static_cast<std::size_t>(rgba->w) * rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * rgba->w], row, static_cast<std::size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h, std::move(pixels));
+    SDL_FreeSurface(rgba);
+    return {texture, {}};
+}
+
+bool anyVisible(const Texture& t) {
+    for (Rgba8 p : t.pixels())
+        if (p.a > 0) return true;
+    return false;
+}
+
+std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void ensureImageLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
+}
+
+// fsync of a file or folder; false with errno set when it fails.
+bool syncPath(const std::filesystem::path& path, bool folder) {
+    int fd = ::open(path.c_str(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+}  // namespace
+
+SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(settings)) {
+    // TTF_Init counts its callers, so several sources may live side by side.
+    ttfReady_ = TTF_Init() == 0;
+    if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
+    ensureImageLibrary();
+}
+
+SdlMediaSource::~SdlMediaSource() {
+    std::lock_guard lock(fontMutex_);
+    for (auto& [size, font] : textFonts_) TTF_CloseFont(font);
+    if (emojiFont_) TTF_CloseFont(emojiFont_);
+    if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* SdlMediaSource::textFont(int pixelSize, std::string& error) {
+    if (auto it = textFonts_.find(pixelSize); it != textFonts_.end()) return it->second;
+    if (textFonts_.size() >= kMaxCachedFontSizes) {
+        for (auto& [size, font] : textFonts_) TTF_CloseFont(font);
+        textFonts_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(settings_.textFont.c_str(), pixelSize);
+    if (!font) {
+        error = "the text font " + settings_.textFont.string() + " could not be opened: " + sdlError();
+        return nullptr;
+    }
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    textFonts_[pixelSize] = font;
+    return font;
+}
+
+TTF_Font* SdlMediaSource::emojiFont(std::string& error) {
+    if (emojiFont_) return emojiFont_;
+    emojiFont_ = TTF_OpenFont(settings_.emojiFont.c_str(), settings_.emojiFontSize);
+    if (!emojiFont_) {
+        error = "the emoji font " + settings_.emojiFont.string() + " could not be opened: " + sdlError();
+    }
+    return emojiFont_;
+}
+
+ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, engine::Color color) {
+    const std::string what = "text \"" + utf8 + "\"";
+    if (utf8.empty()) return ImageResult::fail("cannot render empty text");
+    if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
+        return ImageResult::fail(what + ": font size " + std::to_string(pixelSize) + " is out of range");
+    if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
+    SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    std::lock_guard lock(fontMutex_);
+    std::string error;
+    TTF_Font* font = textFont(pixelSize, error);
+    if (!font) return ImageResult::fail(what + ": " + error);
+    SDL_Surface* s = utf8.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), fg, 0)
+                                                          : TTF_RenderUTF8_Blended(font, utf8.c_str(), fg);
+    return surfaceToTexture(s, "cannot render " + what);
+}
+
+ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) {
+    const std::string what = "emoji \"" + utf8 + "\"";
+    if (utf8.empty()) return ImageResult::fail("cannot render an empty emoji");
+    if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
+        return ImageResult::fail(what + ": size " + std::to_string(pixelSize) + " is out of range");
+    if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
+    ImageResult drawn;
+    {
+        std::lock_guard lock(fontMutex_);
+        std::string error;
+        TTF_Font* font = emojiFont(error);
+        if (!font) return ImageResult::fail(what + ": " + error);
+        // Colour glyphs keep their own colours; white leaves them untouched.
+        drawn = surfaceToTexture(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}),
+                                 "cannot render " + what);
+    }
+    if (!drawn) return drawn;
+    if (!anyVisible(*drawn.image))
+        return ImageResult::fail("cannot render " + what + ": the emoji font has no picture for it");
+    const Texture& t = *drawn.image;
+    int width = std::max(1, static_cast<int>(std::lround(double(t.width()) * pixelSize / t.height())));
+    return {engine::resampleTexture(t, width, pixelSize), {}};
+}
+
+ImageResult SdlMediaSource::loadPng(const std::filesystem::path& file) {
+    const std::string name = file.generic_string();
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec) return ImageResult::fail("cannot read " + name + ": " + ec.message());
+    if (size > settings_.maxPngBytes)
+        return ImageResult::fail("cannot read " + name + ": the file is larger than " +
+                                 std::to_string(settings_.maxPngBytes) + " bytes");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return ImageResult::fail("cannot read " + name);
+    return decodePng(bytes, name);
+}
+
+ImageResult SdlMediaSource::decodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
+    if (bytes.empty()) return ImageResult::fail(name + ": the file is empty");
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) return ImageResult::fail(name + ": the file is too large");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return ImageResult::fail(name + ": " + sdlError());
+    // IMG_Load would take any format it knows; only PNG is asked for.
+    if (!IMG_isPNG(rw)) {
+        SDL_RWclose(rw);
+        return ImageResult::fail(name + ": not a PNG file");
+    }
+    SDL_Surface* s = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
+    return surfaceToTexture(s, "cannot decode " + name);
+}
+
+std::string SdlMediaSource::savePng(const Texture& image, const std::filesystem::path& file) {
+    const std::string name = file.generic_string();
+    if (image.width() <= 0 || image.height() <= 0) return "cannot write " + name + ": the picture is empty";
+    std::vector<Rgba8> pixels(image.pixels().begin(), image.pixels().end());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width(), image.height(), 32,
+                                                        image.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return "cannot write " + name + ": " + sdlError();
+
+    // Written beside the target and renamed into place, so a reader never sees
+    // half a file and a crash leaves the old one whole.
+    static std::atomic<unsigned> serial{0};
+    std::filesystem::path temp = file;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    int rc = IMG_SavePNG(s, temp.c_str());
+    std::string error = rc == 0 ? "" : sdlError();
+    SDL_FreeSurface(s);
+    std::error_code ec;
+    if (rc != 0) {
+        std::filesystem::remove(temp, ec);
+        return "cannot write " + name + ": " + error;
+    }
+    if (!syncPath(temp, false)) {
+        std::string why = std::strerror(errno);
+        std::filesystem::remove(temp, ec);
+        return "cannot write " + name + ": " + why;
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return "cannot write " + name + ": " + ec.message();
+    }
+    std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    syncPath(folder, true);  // the rename is done; a failed folder sync only weakens durability
+    return {};
+}
+
+}  // namespace media

@@ -1,0 +1,178 @@
+#include "platform/media/sdl_media_source.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/engine/sprite_desc.h"
+
+using engine::Rgba8;
+using engine::Texture;
+using media::MediaSettings;
+using media::SdlMediaSource;
+using testing::HasSubstr;
+
+namespace {
+
+// Alpha of the pixels within the middle third of the picture.
+int visibleInMiddle(const Texture& t) {
+    int n = 0;
+    for (int y = t.height() / 3; y < t.height() * 2 / 3; ++y)
+        for (int x = t.width() / 3; x < t.width() * 2 / 3; ++x) n += t.pixel(x, y).a > 0;
+    return n;
+}
+
+class MediaTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("media_test_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+    SdlMediaSource media_;
+};
+
+TEST_F(MediaTest, EmojiIsInColourAtTheSizeAsked) {
+    for (int size : {32, 109, 256}) {
+        auto r = media_.renderEmoji("🍎", size);
+        ASSERT_TRUE(r) << r.error;
+        EXPECT_EQ(r.image->height(), size);
+        EXPECT_NEAR(r.image->width(), size, size * 0.1 + 1);
+        EXPECT_GT(visibleInMiddle(*r.image), 0);
+        // The apple is red: colour came through, not a white mask.
+        Rgba8 mid = r.image->pixel(r.image->width() / 2, r.image->height() * 2 / 3);
+        EXPECT_GT(mid.r, mid.g + 50) << size;
+    }
+}
+
+TEST_F(MediaTest, EmojiSequenceIsOneGlyph) {
+    auto family = media_.renderEmoji("👨‍👩‍👧", 64);
+    ASSERT_TRUE(family) << family.error;
+    EXPECT_NEAR(family.image->width(), 64, 8);
+}
+
+TEST_F(MediaTest, TextIsDrawnInItsColour) {
+    auto r = media_.renderText("A", 120, engine::Color(0, 0, 1, 1));
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_GE(r.image->height(), 120);
+    EXPECT_LE(r.image->height(), 180);
+    EXPECT_GT(visibleInMiddle(*r.image), 0);
+    for (Rgba8 p : r.image->pixels()) {
+        if (p.a == 0) continue;
+        ASSERT_EQ(p.r, 0);
+        ASSERT_EQ(p.b, 255);
+    }
+    auto two = media_.renderText("A\nB", 40, engine::Color::black());
+    ASSERT_TRUE(two) << two.error;
+    auto one = media_.renderText("A", 40, engine::Color::black());
+    EXPECT_GT(two.image->height(), one.image->height() * 3 / 2);
+}
+
+TEST_F(MediaTest, PngRoundTrip) {
+    Texture t(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            t.setPixel(x, y, Rgba8{static_cast<std::uint8_t>(x * 50), static_cast<std::uint8_t>(y * 100), 7,
+                                   static_cast<std::uint8_t>(255 - x * 40)});
+    auto file = dir_ / "shot.png";
+    ASSERT_EQ(media_.savePng(t, file), "");
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+    auto back = media_.loadPng(file);
+    ASSERT_TRUE(back) << back.error;
+    ASSERT_EQ(back.image->width(), 5);
+    ASSERT_EQ(back.image->height(), 3);
+    EXPECT_TRUE(std::equal(t.pixels().begin(), t.pixels().end(), back.image->pixels().begin()));
+}
+
+TEST_F(MediaTest, BadPngFilesFailWithTheirName) {
+    std::ofstream(dir_ / "fake.png") << "this is not a picture";
+    std::ofstream(dir_ / "empty.png");
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir_ / "missing.png", "missing.png"},
+        {dir_ / "fake.png", "fake.png: not a PNG file"},
+        {dir_ / "empty.png", "empty.png: the file is empty"},
+    };
+    for (const auto& c : cases) {
+        auto r = media_.loadPng(c.file);
+        EXPECT_FALSE(r);
+        EXPECT_THAT(r.error, HasSubstr(c.message));
+    }
+    // A truncated PNG: the right signature, then nothing.
+    Texture t(4, 4, Rgba8{1, 2, 3, 255});
+    ASSERT_EQ(media_.savePng(t, dir_ / "good.png"), "");
+    std::filesystem::resize_file(dir_ / "good.png", 40);
+    auto cut = media_.loadPng(dir_ / "good.png");
+    EXPECT_FALSE(cut);
+    EXPECT_THAT(cut.error, HasSubstr("good.png"));
+}
+
+TEST_F(MediaTest, SavingIntoAMissingFolderFailsCleanly) {
+    Texture t(2, 2);
+    std::string error = media_.savePng(t, dir_ / "no" / "such" / "x.png");
+    EXPECT_THAT(error, HasSubstr("cannot write"));
+}
+
+TEST(MediaFontsTest, MissingFontFileIsAClearError) {
+    MediaSettings settings;
+    settings.textFont = "fonts/none.ttf";
+    settings.emojiFont = "fonts/none-emoji.ttf";
+    SdlMediaSource media(settings);
+    auto text = media.renderText("A", 20, engine::Color::black());
+    EXPECT_FALSE(text);
+    EXPECT_THAT(text.error, HasSubstr("the text font fonts/none.ttf could not be opened"));
+    auto emoji = media.renderEmoji("🍎", 20);
+    EXPECT_FALSE(emoji);
+    EXPECT_THAT(emoji.error, HasSubstr("the emoji font fonts/none-emoji.ttf could not be opened"));
+}
+
+TEST(MediaFontsTest, BadRequestsFailWithoutCrashing) {
+    SdlMediaSource media;
+    EXPECT_FALSE(media.renderText("", 20, engine::Color::black()));
+    EXPECT_FALSE(media.renderText("A", 0, engine::Color::black()));
+    EXPECT_FALSE(media.renderEmoji("🍎", 5000));
+    auto none = media.renderEmoji("\x01", 20);
+    EXPECT_FALSE(none);
+}
+
+TEST(MediaFontsTest, WorkerThreadsMayRenderAtOnce) {
+    SdlMediaSource media;
+    std::vector<std::thread> workers;
+    std::atomic<int> made{0};
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&, i] {
+            for (int k = 0; k < 5; ++k) {
+                if (media.renderText("Hello", 20 + i + k, engine::Color::black())) ++made;
+                if (media.renderEmoji("🍎", 24 + i)) ++made;
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(made.load(), 40);
+}
+
+TEST(MediaFontsTest, SpritesFromDataGoThroughTheMediaSource) {
+    SdlMediaSource media;
+    std::string error;
+    auto desc = engine::parseSpriteDesc(nlohmann::json::parse(R"({"emoji": "🍎", "size": 100, "ppu": 50})"),
+                                        "test", "sprite", error);
+    ASSERT_TRUE(desc) << error;
+    auto sprite = engine::makeSprite(*desc, {&media, "assets"});
+    ASSERT_TRUE(sprite) << sprite.error;
+    EXPECT_FLOAT_EQ(sprite.sprite->size().y, 2.0f);
+}
+
+}  // namespace
