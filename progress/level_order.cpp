@@ -6,8 +6,9 @@
 #include <random>
 
 #include "platform/engine/log.h"
+#include "progress/data_manager.h"
 
-bool SortLevel(LevelTable& table, const std::string& text, engine::Preferences& prefs) {
+bool SortLevel(LevelTable& table, const std::string& text) {
     if (text.empty()) return false;
     std::string error;
     auto data = LevelTable::LevelData::Parse(text, "level-order text", error);
@@ -16,7 +17,7 @@ bool SortLevel(LevelTable& table, const std::string& text, engine::Preferences& 
         return false;
     }
     if (data->version != LevelTable::kBundleVersion) return false;
-    prefs.setInt(kReportChangeConfigKey, data->changeNumber);
+    DataManager::SetReportChangeConfig(data->changeNumber);
     std::size_t n = std::min(data->levelIndex.size(), table.levelKeys.size());
     for (std::size_t i = 0; i < n; ++i) {
         table.levelKeys[i] = "Level" + std::to_string(data->levelIndex[i]);

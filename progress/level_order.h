@@ -5,19 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/prefs.h"
 #include "progress/level_table.h"
-
-// Stored key of the applied level-order text's revision number.
-inline constexpr const char* kReportChangeConfigKey = "ReportChangeConfigKey";
 
 // Applies a level-order text to `table`: an empty text does nothing; a text of
 // another version than LevelTable::kBundleVersion is ignored; otherwise its
-// changeNumber is stored under "ReportChangeConfigKey" and each position of
+// changeNumber is stored as DataManager::ReportChangeConfig and each position of
 // levelIndex that is also a position of levelKeys gets "Level" + that number.
 // A text that cannot be read is ignored with a logged error. Returns whether
 // the text was applied.
-bool SortLevel(LevelTable& table, const std::string& text, engine::Preferences& prefs);
+bool SortLevel(LevelTable& table, const std::string& text);
 
 // `index` in a fixed shuffled order: a std::mt19937 (fully specified by the
 // standard, so the same on every platform and launch) is seeded with the

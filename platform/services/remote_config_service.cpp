@@ -37,9 +37,11 @@ std::string formatUtc(WallClock::time_point time) {
 }
 
 RemoteConfigService::RemoteConfigService(RemoteConfigSettings settings,
-                                         std::filesystem::path dataDir)
+                                         std::filesystem::path dataDir,
+                                         engine::MainThreadQueue* logQueue)
     : url_(std::move(settings.url)),
       dataDir_(std::move(dataDir)),
+      logQueue_(logQueue),
       fetchSettings_(settings.fetch),
       taskThread_(std::make_unique<TaskThread>()) {
     TaskThread* thread = taskThread_.get();
@@ -184,7 +186,7 @@ void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t gene
         }
     }
     if (!error.empty()) {
-        engine::logWarning("Remote configuration: fetch from " + url_ + " failed: " + error);
+        report(engine::LogLevel::Warning, "Remote configuration: fetch from " + url_ + " failed: " + error);
     }
     for (auto& task : takeWaiting()) task->end(endAs, error);
 }
@@ -235,7 +237,7 @@ bool RemoteConfigService::activate() {
     }
     std::string error;
     if (!writeFileAtomically(dataDir_ / kStoreFile, text, error)) {
-        engine::logError("Remote configuration: the activated values were not stored: " + error);
+        report(engine::LogLevel::Error, "Remote configuration: the activated values were not stored: " + error);
     }
     return true;
 }
@@ -251,6 +253,14 @@ ConfigValue RemoteConfigService::getValue(const std::string& key) const {
 ConfigInfo RemoteConfigService::info() const {
     std::lock_guard lock(mutex_);
     return info_;
+}
+
+void RemoteConfigService::report(engine::LogLevel level, std::string text) const {
+    if (!logQueue_) {
+        engine::logAt(level, text);
+        return;
+    }
+    logQueue_->post([level, text = std::move(text)] { engine::logAt(level, text); });
 }
 
 bool RemoteConfigService::isTaskThread() const { return taskThread_->isCurrent(); }
@@ -271,12 +281,12 @@ void RemoteConfigService::loadStore() {
     std::string error;
     auto text = readWholeFile(file, error);
     if (!text) {
-        if (!error.empty()) engine::logError("Remote configuration: " + error);
+        if (!error.empty()) report(engine::LogLevel::Error, "Remote configuration: " + error);
         return;
     }
     auto reject = [&](const std::string& why) {
-        engine::logError("Remote configuration: " + file.string() + ": " + why +
-                         "; the stored values are ignored");
+        report(engine::LogLevel::Error,
+               "Remote configuration: " + file.string() + ": " + why + "; the stored values are ignored");
     };
     nlohmann::json doc;
     try {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
+#include "platform/engine/main_thread.h"
 #include "platform/services/config_value.h"
 #include "platform/services/fetch_task.h"
 #include "platform/services/web_request.h"
@@ -71,8 +73,11 @@ public:
     static constexpr const char* kStoreFile = "remote_config.json";
 
     // `dataDir` empty: nothing is stored. A stored file that cannot be read is
-    // reported (naming the file and field) and ignored.
-    RemoteConfigService(RemoteConfigSettings settings, std::filesystem::path dataDir);
+    // reported (naming the file and field) and ignored. The service's own
+    // diagnostics go through `logQueue` when given (it must outlive the
+    // service), so that log sinks only ever run on the main thread.
+    RemoteConfigService(RemoteConfigSettings settings, std::filesystem::path dataDir,
+                        engine::MainThreadQueue* logQueue = nullptr);
     // Fetches still running end canceled without running their continuations.
     ~RemoteConfigService();
     RemoteConfigService(const RemoteConfigService&) = delete;
@@ -101,12 +106,14 @@ public:
 
 private:
     void onAnswer(const WebRequest& request, std::uint64_t generation);
+    void report(engine::LogLevel level, std::string text) const;
     void loadStore();
     std::string storeText() const;
     std::vector<std::shared_ptr<FetchTask>> takeWaiting();
 
     const std::string url_;
     const std::filesystem::path dataDir_;
+    engine::MainThreadQueue* const logQueue_;
     mutable std::mutex mutex_;
     FetchSettings fetchSettings_;
     std::map<std::string, std::string> defaults_;

@@ -1,58 +1,75 @@
 #include "platform/services/service_settings.h"
 
-#include <nlohmann/json.hpp>
+#include <cmath>
 
 namespace services {
+namespace {
 
-std::optional<ServiceSettings> readServiceSettings(const nlohmann::json& object,
-                                                   const std::string& source, std::string& error) {
+constexpr double kMaxTimeoutSeconds = 3600;
+constexpr double kMaxIntervalSeconds = 30 * 24 * 3600;
+
+}  // namespace
+
+void declareServiceSettings(engine::Settings& settings) {
+    ServiceSettings d;
+    settings.declare("remoteConfigUrl", d.remoteConfigUrl,
+                     "address of the remote configuration (a JSON object of key to value); empty: offline");
+    settings.declare("remoteConfigMinimumFetchIntervalSeconds", d.remoteConfigFetch.minimumFetchIntervalSeconds,
+                     "seconds between two remote configuration fetches; sooner ones are throttled (0: off)");
+    settings.declare("remoteConfigCacheAgeSeconds", d.remoteConfigFetch.defaultCacheAgeSeconds,
+                     "age in seconds up to which fetched configuration values are reused");
+    settings.declare("levelOrderUrl", d.levelOrderUrl, "address of the level-order text; empty: none");
+    settings.declare("levelTextsUrl", d.levelTextsUrl,
+                     "spreadsheet export of the level texts (authoring); empty: none");
+    settings.declare("connectivityCheckUrl", d.connectivityCheckUrl,
+                     "an always-available page used to check the connection; empty: none");
+    settings.declare("defaultAppOpenAdUnit", d.defaultAppOpenAdUnit,
+                     "the build's app-open ad unit, default of the remote aoa_id_tier keys");
+    settings.declare("webConnectTimeoutSeconds", d.web.connectTimeoutSeconds,
+                     "seconds a web request may take to connect");
+    settings.declare("webTotalTimeoutSeconds", d.web.totalTimeoutSeconds,
+                     "seconds a web request may take in all");
+    settings.declare("webMaxBodyBytes", static_cast<double>(d.web.maxBodyBytes),
+                     "largest answer a web request accepts, in bytes");
+}
+
+std::optional<ServiceSettings> readServiceSettings(const engine::Settings& settings,
+                                                   std::string& error) {
     ServiceSettings out;
-    if (!object.is_object()) {
-        error = source + ": the service settings must be a JSON object";
-        return std::nullopt;
-    }
-    auto fail = [&](const std::string& member, const std::string& why) {
-        error = source + ": \"" + member + "\" " + why;
+    auto fail = [&](const char* key, const std::string& why) {
+        error = std::string("setting \"") + key + "\" " + why;
         return std::nullopt;
     };
-    for (const auto& [key, value] : object.items()) {
-        std::string* text = nullptr;
-        double* seconds = nullptr;
-        if (key == "remoteConfigUrl") text = &out.remoteConfigUrl;
-        else if (key == "levelOrderUrl") text = &out.levelOrderUrl;
-        else if (key == "levelTextsUrl") text = &out.levelTextsUrl;
-        else if (key == "connectivityCheckUrl") text = &out.connectivityCheckUrl;
-        else if (key == "defaultAppOpenAdUnit") text = &out.defaultAppOpenAdUnit;
-        else if (key == "connectTimeoutSeconds") seconds = &out.web.connectTimeoutSeconds;
-        else if (key == "totalTimeoutSeconds") seconds = &out.web.totalTimeoutSeconds;
-        else if (key == "minimumFetchIntervalSeconds")
-            seconds = &out.remoteConfigFetch.minimumFetchIntervalSeconds;
-        else if (key == "defaultCacheAgeSeconds") seconds = &out.remoteConfigFetch.defaultCacheAgeSeconds;
-        else if (key == "maxBodyBytes") {
-            if (!value.is_number_integer() || value.get<long long>() < 1) {
-                return fail(key, "must be a whole number of bytes, 1 or more");
-            }
-            out.web.maxBodyBytes = static_cast<std::size_t>(value.get<long long>());
-            continue;
-        } else {
-            return fail(key, "is not a known service setting");
-        }
-        if (text) {
-            if (!value.is_string()) return fail(key, "must be a text");
-            *text = value.get<std::string>();
-            continue;
-        }
-        if (!value.is_number()) return fail(key, "must be a number of seconds");
-        double v = value.get<double>();
-        bool timeout = seconds == &out.web.connectTimeoutSeconds ||
-                       seconds == &out.web.totalTimeoutSeconds;
-        // Time-outs of zero would fail every request; the fetch intervals may be 0 (off).
-        if (timeout ? !(v > 0 && v <= 3600) : !(v >= 0 && v <= 30 * 24 * 3600)) {
-            return fail(key, timeout ? "must be above 0 and at most 3600 seconds"
-                                     : "must be from 0 to 2592000 seconds");
-        }
-        *seconds = v;
+    out.remoteConfigUrl = settings.getString("remoteConfigUrl");
+    out.levelOrderUrl = settings.getString("levelOrderUrl");
+    out.levelTextsUrl = settings.getString("levelTextsUrl");
+    out.connectivityCheckUrl = settings.getString("connectivityCheckUrl");
+    out.defaultAppOpenAdUnit = settings.getString("defaultAppOpenAdUnit");
+
+    // Time-outs of zero would fail every request; the fetch intervals may be 0 (off).
+    const std::pair<const char*, double*> timeouts[] = {
+        {"webConnectTimeoutSeconds", &out.web.connectTimeoutSeconds},
+        {"webTotalTimeoutSeconds", &out.web.totalTimeoutSeconds},
+    };
+    for (const auto& [key, target] : timeouts) {
+        double v = settings.getNumber(key);
+        if (!(v > 0 && v <= kMaxTimeoutSeconds)) return fail(key, "must be above 0 and at most 3600 seconds");
+        *target = v;
     }
+    const std::pair<const char*, double*> intervals[] = {
+        {"remoteConfigMinimumFetchIntervalSeconds", &out.remoteConfigFetch.minimumFetchIntervalSeconds},
+        {"remoteConfigCacheAgeSeconds", &out.remoteConfigFetch.defaultCacheAgeSeconds},
+    };
+    for (const auto& [key, target] : intervals) {
+        double v = settings.getNumber(key);
+        if (!(v >= 0 && v <= kMaxIntervalSeconds)) return fail(key, "must be from 0 to 2592000 seconds");
+        *target = v;
+    }
+    double bytes = settings.getNumber("webMaxBodyBytes");
+    if (!(bytes >= 1 && bytes <= 1e9) || std::floor(bytes) != bytes) {
+        return fail("webMaxBodyBytes", "must be a whole number of bytes from 1 to 1000000000");
+    }
+    out.web.maxBodyBytes = static_cast<std::size_t>(bytes);
     return out;
 }
 

@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "platform/engine/settings.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/web_request.h"
 
@@ -25,18 +24,22 @@ struct ServiceSettings {
     std::string levelTextsUrl;
     // An always-available page the level manager asks to check the connection.
     std::string connectivityCheckUrl;
-    // The app-open ad unit registered as the remote default of its keys.
+    // The build's app-open ad unit: the remote default of the "aoa_id_tier_*" keys.
     std::string defaultAppOpenAdUnit;
 
     RemoteConfigSettings remoteConfig() const { return {remoteConfigUrl, remoteConfigFetch, web}; }
 };
 
-// Reads settings from a JSON object whose members are named as the fields
-// above (the timing members are "connectTimeoutSeconds", "totalTimeoutSeconds",
-// "maxBodyBytes", "minimumFetchIntervalSeconds", "defaultCacheAgeSeconds").
-// Members left out keep their defaults; an unknown member, a wrong type or a
-// value out of range sets `error` (naming `source` and the member) and gives nullopt.
-std::optional<ServiceSettings> readServiceSettings(const nlohmann::json& object,
-                                                   const std::string& source, std::string& error);
+// Declares the keys of ServiceSettings in `settings`, with the defaults above:
+// "remoteConfigUrl", "remoteConfigMinimumFetchIntervalSeconds",
+// "remoteConfigCacheAgeSeconds", "levelOrderUrl", "levelTextsUrl",
+// "connectivityCheckUrl", "defaultAppOpenAdUnit", "webConnectTimeoutSeconds",
+// "webTotalTimeoutSeconds", "webMaxBodyBytes". Call before a settings file is loaded.
+void declareServiceSettings(engine::Settings& settings);
+
+// The declared values; one out of range (a time-out of 0, a fractional byte
+// count …) sets `error`, naming the key, and gives nullopt.
+std::optional<ServiceSettings> readServiceSettings(const engine::Settings& settings,
+                                                   std::string& error);
 
 }  // namespace services

@@ -1,9 +1,7 @@
 #include "platform/services/task_thread.h"
 
+#include <cstdio>
 #include <exception>
-#include <string>
-
-#include "platform/engine/log.h"
 
 namespace services {
 
@@ -45,7 +43,8 @@ void TaskThread::run() {
         try {
             action();
         } catch (const std::exception& e) {
-            engine::logError(std::string("Task thread action failed: ") + e.what());
+            // Not through the game log: its sinks (the trace) belong to the main thread.
+            std::fprintf(stderr, "Task thread action failed: %s\n", e.what());
         }
     }
 }

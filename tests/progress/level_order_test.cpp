@@ -5,26 +5,26 @@
 
 #include <algorithm>
 
-#include "log_capture.h"
+#include "fresh_prefs.h"
 #include "progress/config_level.h"
 
 using testing::ElementsAre;
 
 namespace {
 
-TEST(SortLevel, RewritesOnlyPositionsThatExist) {
-    engine::Preferences prefs;
+class SortLevelTest : public FreshPrefsTest {};
+
+TEST_F(SortLevelTest, RewritesOnlyPositionsThatExist) {
     LevelTable table;
     table.levelKeys = {"Level1", "Level2", "Level3"};
-    EXPECT_TRUE(SortLevel(table, R"({"version":6,"levelIndex":[9,8,7,6,5],"changeNumber":4})", prefs));
+    EXPECT_TRUE(SortLevel(table, R"({"version":6,"levelIndex":[9,8,7,6,5],"changeNumber":4})"));
     EXPECT_THAT(table.levelKeys, ElementsAre("Level9", "Level8", "Level7"));
-    EXPECT_EQ(prefs.getInt("ReportChangeConfigKey", -1), 4);
-    EXPECT_TRUE(SortLevel(table, R"({"version":6,"levelIndex":[2],"changeNumber":5})", prefs));
+    EXPECT_EQ(store->getInt("ReportChangeConfigKey", -1), 4);
+    EXPECT_TRUE(SortLevel(table, R"({"version":6,"levelIndex":[2],"changeNumber":5})"));
     EXPECT_THAT(table.levelKeys, ElementsAre("Level2", "Level8", "Level7"));
 }
 
-TEST(SortLevel, IgnoresEmptyForeignAndBrokenTexts) {
-    test_logs::LogCapture logs;
+TEST_F(SortLevelTest, IgnoresEmptyForeignAndBrokenTexts) {
     const char* texts[] = {
         "",
         R"({"version":5,"levelIndex":[9],"changeNumber":4})",
@@ -33,14 +33,13 @@ TEST(SortLevel, IgnoresEmptyForeignAndBrokenTexts) {
         "{",
     };
     for (const char* text : texts) {
-        engine::Preferences prefs;
         LevelTable table;
         table.levelKeys = {"Level1", "Level2"};
-        EXPECT_FALSE(SortLevel(table, text, prefs)) << text;
+        EXPECT_FALSE(SortLevel(table, text)) << text;
         EXPECT_THAT(table.levelKeys, ElementsAre("Level1", "Level2")) << text;
-        EXPECT_FALSE(prefs.hasKey("ReportChangeConfigKey")) << text;
+        EXPECT_FALSE(store->hasKey("ReportChangeConfigKey")) << text;
     }
-    EXPECT_EQ(logs.errors().size(), 2u);  // only the unreadable ones are errors
+    EXPECT_EQ(errors().size(), 2u);  // only the unreadable ones are errors
 }
 
 TEST(RandomLevel, IsTheSameShuffleOnEveryRunForTheSameCount) {

@@ -63,7 +63,7 @@ protected:
         s.web.connectTimeoutSeconds = 1;
         s.web.totalTimeoutSeconds = 0.3;
         s.web.maxBodyBytes = 4096;
-        game->setService(std::make_shared<services::RemoteConfigService>(s, dataDir));
+        game->setService(std::make_shared<services::RemoteConfigService>(s, dataDir, &game->mainThread()));
         control = game->createObject("RemoteConfig").addComponent<RemoteConfigControl>();
         done = 0;
         control->OnFetchDone = [this] {
