@@ -19,8 +19,8 @@ std::string ConfigLevel::ToJson() const {
     return doc.dump();
 }
 
-std::optional<ConfigLevel> ConfigLevel::FromJson(const std::string& text,
-                                                 const std::string& source, std::string& error) {
+std::optional<ConfigLevel> ConfigLevel::FromJson(const std::string& text, const std::string& source,
+                                                 std::string& error) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -57,14 +57,14 @@ std::vector<std::string> KeysOf(const std::string& stageOrder, bool report) {
     std::size_t start = 0;
     for (int position = 0;; ++position) {
         std::size_t comma = stageOrder.find(',', start);
-        std::string piece = stageOrder.substr(start, comma == std::string::npos ? std::string::npos
-                                                                                : comma - start);
+        std::string piece = stageOrder.substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start);
         if (piece.find_first_not_of(" \t\r\n") != std::string::npos) {
             if (auto n = ParseWholeNumber(piece)) {
                 keys.push_back("Level" + std::to_string(*n));
             } else if (report) {
-                engine::logError("StageOrder: entry " + std::to_string(position + 1) + " \"" + piece +
-                                 "\" is not a level number; it is skipped");
+                engine::logError("StageOrder: entry " + std::to_string(position + 1) + " \"" +
+                                 piece + "\" is not a level number; it is skipped");
             }
         }
         if (comma == std::string::npos) break;

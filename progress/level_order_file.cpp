@@ -21,8 +21,8 @@ LevelOrderFile::LevelOrderFile(services::WebRequests& web, std::string url,
 
 void LevelOrderFile::FetchDataFromGit(std::function<void(const std::string&)> callback) {
     // Everything the completion needs travels with it: this object may be gone by then.
-    web_.get(url_, [file = filePath(), callback = std::move(callback)](
-                       const services::WebRequest& request) {
+    web_.get(url_, [file = filePath(),
+                    callback = std::move(callback)](const services::WebRequest& request) {
         if (!request.succeeded()) {
             engine::logWarning(request.error());
             if (callback) callback(ReadCopy(file));
@@ -36,8 +36,11 @@ void LevelOrderFile::FetchDataFromGit(std::function<void(const std::string&)> ca
             engine::logError(error + "; the local copy is kept");
             return;
         }
-        if (!services::writeFileAtomically(file, text, error)) engine::logError("LevelSort: " + error);
+        if (!services::writeFileAtomically(file, text, error))
+            engine::logError("LevelSort: " + error);
     });
 }
 
-std::string LevelOrderFile::GetDataLevel() const { return ReadCopy(filePath()); }
+std::string LevelOrderFile::GetDataLevel() const {
+    return ReadCopy(filePath());
+}

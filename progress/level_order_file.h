@@ -10,7 +10,7 @@
 #include "platform/services/web_request.h"
 
 class LevelOrderFile {
-public:
+  public:
     static constexpr const char* kFileName = "LevelSort.txt";
 
     // `url` is the download address (empty: every download fails at once);
@@ -28,7 +28,7 @@ public:
 
     std::filesystem::path filePath() const { return dataDir_ / kFileName; }
 
-private:
+  private:
     services::WebRequests& web_;
     std::string url_;
     std::filesystem::path dataDir_;

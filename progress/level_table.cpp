@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
@@ -18,7 +17,8 @@ std::optional<int> IntMember(const nlohmann::json& v) {
         return static_cast<int>(u);
     }
     auto s = v.get<std::int64_t>();
-    if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max()) return std::nullopt;
+    if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(s);
 }
 
@@ -57,7 +57,8 @@ std::optional<LevelTable::LevelData> LevelTable::LevelData::Parse(const std::str
         for (std::size_t i = 0; i < it->size(); ++i) {
             auto n = IntMember((*it)[i]);
             if (!n) {
-                error = source + ": \"levelIndex\"[" + std::to_string(i) + "] must be a whole number";
+                error =
+                    source + ": \"levelIndex\"[" + std::to_string(i) + "] must be a whole number";
                 return std::nullopt;
             }
             out.levelIndex.push_back(*n);
@@ -68,7 +69,8 @@ std::optional<LevelTable::LevelData> LevelTable::LevelData::Parse(const std::str
 
 std::string LevelTable::GetLevel(int index) const {
     if (index < 0) {
-        engine::logError("LevelTable: level index " + std::to_string(index) + " is negative; 0 is used");
+        engine::logError("LevelTable: level index " + std::to_string(index) +
+                         " is negative; 0 is used");
         index = 0;
     }
     auto i = static_cast<std::size_t>(index);
@@ -87,7 +89,9 @@ std::string LevelTable::GetLevel(int index) const {
     return j < RandomLevel.size() ? RandomLevel[j] : RandomLevel[i % RandomLevel.size()];
 }
 
-void LevelTable::MergeFallback() { fallback = levelKeys; }
+void LevelTable::MergeFallback() {
+    fallback = levelKeys;
+}
 
 std::string LevelTable::GetDuplicate() const {
     for (std::size_t i = 0; i < levelKeys.size(); ++i) {
@@ -145,7 +149,8 @@ void LevelTable::Load(const std::vector<std::string>& levelObjectNames) {
         std::optional<int> n;
         if (name.rfind("Level", 0) == 0) n = ParseWholeNumber(std::string_view(name).substr(5));
         if (!n) {
-            engine::logWarning("LevelTable.Load: \"" + name + "\" is not named Level + a number; skipped");
+            engine::logWarning("LevelTable.Load: \"" + name +
+                               "\" is not named Level + a number; skipped");
             continue;
         }
         found.emplace_back(*n, "Level" + std::to_string(*n));

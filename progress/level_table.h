@@ -8,7 +8,7 @@
 #include <vector>
 
 class LevelTable {
-public:
+  public:
     // A level-order text: the level numbers for the first positions of the play order.
     struct LevelData {
         int version = 0;              // must equal kBundleVersion to be applied
@@ -27,7 +27,7 @@ public:
     std::vector<std::string> levelKeys;    // play order
     std::vector<std::string> fallback;     // a saved copy of levelKeys (authoring)
     std::vector<std::string> RandomLevel;  // order used past the end of levelKeys
-    std::string sort;                      // authoring: comma-separated numbers to move to the front
+    std::string sort;  // authoring: comma-separated numbers to move to the front
 
     // levelKeys[index] below their count, RandomLevel[index mod count] beyond.
     // A negative index is read as 0, and an empty catalogue gives "", each with

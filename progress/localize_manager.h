@@ -9,7 +9,7 @@
 #include "platform/engine/engine.h"
 
 class LocalizeManager : public engine::Component {
-public:
+  public:
     // One row of the table.
     struct LevelData {
         std::string level;  // the level number in decimal

@@ -7,7 +7,9 @@
 
 engine::Ref<RemoteConfigControl> RemoteConfigControl::instance;
 
-void RemoteConfigControl::awake() { instance = this; }
+void RemoteConfigControl::awake() {
+    instance = this;
+}
 
 void RemoteConfigControl::onDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -21,7 +23,8 @@ void RemoteConfigControl::InitializeCloudServices() {
     LoadData();
     auto* remote = service();
     if (!remote) {
-        engine::logError("RemoteConfigControl: no remote configuration service; the stored copy stays in force");
+        engine::logError(
+            "RemoteConfigControl: no remote configuration service; the stored copy stays in force");
         return;
     }
     remote->setDefaults({{remoteKey, configVersion.ToJson()}});
@@ -57,10 +60,11 @@ void RemoteConfigControl::FetchDataAsync() {
     auto* remote = service();
     if (!remote) return;
     engine::Ref<RemoteConfigControl> self(this);
-    remote->fetchAsync(0)->continueWithOnMainThread(
-        engine().mainThread(), [self](const services::FetchTask& task) {
-            if (auto* control = self.get()) control->FetchComplete(task);
-        });
+    remote->fetchAsync(0)->continueWithOnMainThread(engine().mainThread(),
+                                                    [self](const services::FetchTask& task) {
+                                                        if (auto* control = self.get())
+                                                            control->FetchComplete(task);
+                                                    });
 }
 
 void RemoteConfigControl::FetchComplete(const services::FetchTask& task) {
@@ -80,7 +84,8 @@ void RemoteConfigControl::FetchComplete(const services::FetchTask& task) {
                 break;
             case services::LastFetchStatus::Failure:
                 if (info.lastFetchFailureReason == services::FetchFailureReason::Throttled) {
-                    engine::log("Fetch throttled until " + services::formatUtc(info.throttledEndTime));
+                    engine::log("Fetch throttled until " +
+                                services::formatUtc(info.throttledEndTime));
                 } else {
                     engine::log("Fetch failed for unknown reason");
                 }
@@ -106,7 +111,8 @@ void RemoteConfigControl::RefrectProperties() {
         configVersion = ConfigLevel{};
     } else {
         std::string error;
-        if (auto fetchedConfig = ConfigLevel::FromJson(text, std::string("remote ") + remoteKey, error)) {
+        if (auto fetchedConfig =
+                ConfigLevel::FromJson(text, std::string("remote ") + remoteKey, error)) {
             configVersion = *fetchedConfig;
         } else {
             // A broken remote text must not replace a good configuration.
@@ -116,8 +122,8 @@ void RemoteConfigControl::RefrectProperties() {
     services::ConfigValue capping = remote->getValue(ad_capping_time_key);
     if (capping.text().empty()) {
         interstitialCappingTime = 0;
-    } else if (auto n = capping.toLong();
-               n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max()) {
+    } else if (auto n = capping.toLong(); n && *n >= std::numeric_limits<int>::min() &&
+                                          *n <= std::numeric_limits<int>::max()) {
         interstitialCappingTime = static_cast<int>(*n);
     } else {
         engine::logError(std::string("remote ") + ad_capping_time_key + ": \"" + capping.text() +

@@ -12,7 +12,7 @@
 #include "progress/config_level.h"
 
 class RemoteConfigControl : public engine::Component {
-public:
+  public:
     static constexpr const char* remoteKey = "Vantrel_Config_2_0";
     static constexpr const char* ad_capping_time_key = "ad_capping_time";
 
@@ -42,10 +42,10 @@ public:
 
     std::string typeName() const override { return "RemoteConfigControl"; }
 
-protected:
+  protected:
     void awake() override;
     void onDestroy() override;
 
-private:
+  private:
     services::RemoteConfigService* service() const;
 };

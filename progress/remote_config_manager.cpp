@@ -66,7 +66,8 @@ void RemoteConfigManager::FetchComplete(const services::FetchTask& task) {
             break;
         case services::LastFetchStatus::Failure:
             lines.push_back(info.lastFetchFailureReason == services::FetchFailureReason::Throttled
-                                ? "Fetch throttled until " + services::formatUtc(info.throttledEndTime)
+                                ? "Fetch throttled until " +
+                                      services::formatUtc(info.throttledEndTime)
                                 : "Fetch failed for unknown reason");
             break;
         case services::LastFetchStatus::Success:

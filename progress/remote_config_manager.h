@@ -11,7 +11,7 @@
 #include "platform/services/remote_config_service.h"
 
 class RemoteConfigManager {
-public:
+  public:
     // `service` and `mainThread` must outlive this manager; a fetch that ends
     // after the manager is gone is ignored.
     // `defaultAppOpenAdUnit` is the build's app-open ad unit, the default of the
@@ -33,7 +33,7 @@ public:
     // see the main thread.
     void FetchComplete(const services::FetchTask& task);
 
-private:
+  private:
     // Lets a fetch ending on the task thread find out whether the manager is still there.
     struct Guard {
         std::mutex mutex;

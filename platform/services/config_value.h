@@ -13,7 +13,7 @@ namespace services {
 enum class ValueSource { Static, Default, Remote };
 
 class ConfigValue {
-public:
+  public:
     ConfigValue() = default;
     ConfigValue(std::string text, ValueSource source) : text_(std::move(text)), source_(source) {}
 
@@ -25,7 +25,7 @@ public:
     // true/false, 1/0, yes/no, on/off in any case.
     std::optional<bool> toBool() const;
 
-private:
+  private:
     std::string text_;
     ValueSource source_ = ValueSource::Static;
 };

@@ -15,7 +15,7 @@ namespace services {
 enum class TaskStatus { Running, Completed, Faulted, Canceled };
 
 class FetchTask : public std::enable_shared_from_this<FetchTask> {
-public:
+  public:
     using Continuation = std::function<void(const FetchTask&)>;
 
     TaskStatus status() const;
@@ -37,7 +37,7 @@ public:
     // service is going away), runs the continuations on this thread.
     void end(TaskStatus status, std::string error, bool runContinuations = true);
 
-private:
+  private:
     mutable std::mutex mutex_;
     TaskStatus status_ = TaskStatus::Running;
     std::string error_;

@@ -130,9 +130,9 @@ std::shared_ptr<WebRequest> HttpClient::get(const std::string& url, WebCompletio
         return request;
     }
     job->address = *address;
-    job->deadline = SteadyClock::now() +
-                    std::chrono::duration_cast<SteadyClock::duration>(
-                        std::chrono::duration<double>(settings_.totalTimeoutSeconds));
+    job->deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(settings_.totalTimeoutSeconds));
     // Finished jobs are dropped here, on the caller's thread, where joining is cheap.
     std::erase_if(shared_->jobs, [](const std::shared_ptr<Job>& j) {
         if (!j->workerFinished) return false;
@@ -165,8 +165,9 @@ void HttpClient::watch(std::shared_ptr<Shared> shared) {
         for (auto& job : shared->jobs) {
             if (job->settled || job->deadline > now) continue;
             job->expired = true;
-            shared->settleLocked(shared, job, 0, "",
-                                 "timed out after " + seconds(shared->settings.totalTimeoutSeconds));
+            shared->settleLocked(
+                shared, job, 0, "",
+                "timed out after " + seconds(shared->settings.totalTimeoutSeconds));
             if (job->active) toStop.push_back(job->active);
         }
         // stop() may wait for a connect in progress: never with our lock held.
@@ -259,7 +260,8 @@ void HttpClient::work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job) 
                             " failed: " + httplib::to_string(result.error());
                     break;
                 default:
-                    error = "request to " + where + " failed: " + httplib::to_string(result.error());
+                    error =
+                        "request to " + where + " failed: " + httplib::to_string(result.error());
                     break;
             }
         } else if (status >= 400) {

@@ -13,7 +13,7 @@
 namespace services {
 
 class HttpClient final : public WebRequests {
-public:
+  public:
     // Hands an action to the delivery thread; must be thread-safe.
     using Poster = std::function<void(std::function<void()>)>;
 
@@ -33,7 +33,7 @@ public:
 
     const WebRequestSettings& settings() const { return settings_; }
 
-private:
+  private:
     struct Job;
     struct Shared;
     static void work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job);

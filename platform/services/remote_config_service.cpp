@@ -1,7 +1,6 @@
 #include "platform/services/remote_config_service.h"
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
@@ -46,8 +45,7 @@ RemoteConfigService::RemoteConfigService(RemoteConfigSettings settings,
       taskThread_(std::make_unique<TaskThread>()) {
     TaskThread* thread = taskThread_.get();
     http_ = std::make_unique<HttpClient>(
-        [thread](std::function<void()> action) { thread->post(std::move(action)); },
-        settings.web);
+        [thread](std::function<void()> action) { thread->post(std::move(action)); }, settings.web);
     loadStore();
 }
 
@@ -97,8 +95,8 @@ std::shared_ptr<FetchTask> RemoteConfigService::fetchAsync(double cacheAgeSecond
         } else {
             auto throttledUntil = info_.throttledEndTime;
             if (networkFetched_ && fetchSettings_.minimumFetchIntervalSeconds > 0) {
-                auto byInterval =
-                    lastNetworkFetch_ + secondsToDuration(fetchSettings_.minimumFetchIntervalSeconds);
+                auto byInterval = lastNetworkFetch_ +
+                                  secondsToDuration(fetchSettings_.minimumFetchIntervalSeconds);
                 if (byInterval > throttledUntil) throttledUntil = byInterval;
             }
             if (now < throttledUntil) {
@@ -129,7 +127,8 @@ std::shared_ptr<FetchTask> RemoteConfigService::fetchAsync(double cacheAgeSecond
         return task;
     }
     // The answer comes on the task thread, which outlives every request of http_.
-    http_->get(url_, [this, generation](const WebRequest& request) { onAnswer(request, generation); });
+    http_->get(url_,
+               [this, generation](const WebRequest& request) { onAnswer(request, generation); });
     return task;
 }
 
@@ -176,7 +175,8 @@ void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t gene
             info_.lastFetchStatus = LastFetchStatus::Failure;
             info_.lastError = error;
             if (throttled) {
-                double hold = std::max(kServerThrottleSeconds, fetchSettings_.minimumFetchIntervalSeconds);
+                double hold =
+                    std::max(kServerThrottleSeconds, fetchSettings_.minimumFetchIntervalSeconds);
                 info_.lastFetchFailureReason = FetchFailureReason::Throttled;
                 info_.throttledEndTime = now + secondsToDuration(hold);
             } else {
@@ -186,7 +186,8 @@ void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t gene
         }
     }
     if (!error.empty()) {
-        report(engine::LogLevel::Warning, "Remote configuration: fetch from " + url_ + " failed: " + error);
+        report(engine::LogLevel::Warning,
+               "Remote configuration: fetch from " + url_ + " failed: " + error);
     }
     for (auto& task : takeWaiting()) task->end(endAs, error);
 }
@@ -237,7 +238,8 @@ bool RemoteConfigService::activate() {
     }
     std::string error;
     if (!writeFileAtomically(dataDir_ / kStoreFile, text, error)) {
-        report(engine::LogLevel::Error, "Remote configuration: the activated values were not stored: " + error);
+        report(engine::LogLevel::Error,
+               "Remote configuration: the activated values were not stored: " + error);
     }
     return true;
 }
@@ -263,13 +265,15 @@ void RemoteConfigService::report(engine::LogLevel level, std::string text) const
     logQueue_->post([level, text = std::move(text)] { engine::logAt(level, text); });
 }
 
-bool RemoteConfigService::isTaskThread() const { return taskThread_->isCurrent(); }
+bool RemoteConfigService::isTaskThread() const {
+    return taskThread_->isCurrent();
+}
 
 std::string RemoteConfigService::storeText() const {
     nlohmann::ordered_json doc;
-    doc["fetchTime"] = std::chrono::duration_cast<std::chrono::seconds>(
-                           activeFetchTime_.time_since_epoch())
-                           .count();
+    doc["fetchTime"] =
+        std::chrono::duration_cast<std::chrono::seconds>(activeFetchTime_.time_since_epoch())
+            .count();
     doc["values"] = nlohmann::ordered_json::object();
     for (const auto& [key, value] : active_) doc["values"][key] = value;
     return doc.dump(2) + "\n";
@@ -285,8 +289,8 @@ void RemoteConfigService::loadStore() {
         return;
     }
     auto reject = [&](const std::string& why) {
-        report(engine::LogLevel::Error,
-               "Remote configuration: " + file.string() + ": " + why + "; the stored values are ignored");
+        report(engine::LogLevel::Error, "Remote configuration: " + file.string() + ": " + why +
+                                            "; the stored values are ignored");
     };
     nlohmann::json doc;
     try {

@@ -68,7 +68,7 @@ struct ConfigInfo {
 std::string formatUtc(WallClock::time_point time);
 
 class RemoteConfigService {
-public:
+  public:
     // Stored file of the activated values, inside the data folder.
     static constexpr const char* kStoreFile = "remote_config.json";
 
@@ -104,7 +104,7 @@ public:
     ConfigInfo info() const;
     bool isTaskThread() const;
 
-private:
+  private:
     void onAnswer(const WebRequest& request, std::uint64_t generation);
     void report(engine::LogLevel level, std::string text) const;
     void loadStore();
@@ -119,8 +119,8 @@ private:
     std::map<std::string, std::string> defaults_;
     std::map<std::string, std::string> fetched_;
     std::map<std::string, std::string> active_;
-    bool haveFetched_ = false;      // some values were fetched or stored
-    bool fetchedWaiting_ = false;   // fetched_ not yet activated
+    bool haveFetched_ = false;     // some values were fetched or stored
+    bool fetchedWaiting_ = false;  // fetched_ not yet activated
     ConfigInfo info_;
     WallClock::time_point activeFetchTime_{};
     WallClock::time_point lastNetworkFetch_{};

@@ -12,13 +12,16 @@ constexpr double kMaxIntervalSeconds = 30 * 24 * 3600;
 
 void declareServiceSettings(engine::Settings& settings) {
     ServiceSettings d;
-    settings.declare("remoteConfigUrl", d.remoteConfigUrl,
-                     "address of the remote configuration (a JSON object of key to value); empty: offline");
-    settings.declare("remoteConfigMinimumFetchIntervalSeconds", d.remoteConfigFetch.minimumFetchIntervalSeconds,
-                     "seconds between two remote configuration fetches; sooner ones are throttled (0: off)");
+    settings.declare(
+        "remoteConfigUrl", d.remoteConfigUrl,
+        "address of the remote configuration (a JSON object of key to value); empty: offline");
+    settings.declare(
+        "remoteConfigMinimumFetchIntervalSeconds", d.remoteConfigFetch.minimumFetchIntervalSeconds,
+        "seconds between two remote configuration fetches; sooner ones are throttled (0: off)");
     settings.declare("remoteConfigCacheAgeSeconds", d.remoteConfigFetch.defaultCacheAgeSeconds,
                      "age in seconds up to which fetched configuration values are reused");
-    settings.declare("levelOrderUrl", d.levelOrderUrl, "address of the level-order text; empty: none");
+    settings.declare("levelOrderUrl", d.levelOrderUrl,
+                     "address of the level-order text; empty: none");
     settings.declare("levelTextsUrl", d.levelTextsUrl,
                      "spreadsheet export of the level texts (authoring); empty: none");
     settings.declare("connectivityCheckUrl", d.connectivityCheckUrl,
@@ -53,16 +56,19 @@ std::optional<ServiceSettings> readServiceSettings(const engine::Settings& setti
     };
     for (const auto& [key, target] : timeouts) {
         double v = settings.getNumber(key);
-        if (!(v > 0 && v <= kMaxTimeoutSeconds)) return fail(key, "must be above 0 and at most 3600 seconds");
+        if (!(v > 0 && v <= kMaxTimeoutSeconds))
+            return fail(key, "must be above 0 and at most 3600 seconds");
         *target = v;
     }
     const std::pair<const char*, double*> intervals[] = {
-        {"remoteConfigMinimumFetchIntervalSeconds", &out.remoteConfigFetch.minimumFetchIntervalSeconds},
+        {"remoteConfigMinimumFetchIntervalSeconds",
+         &out.remoteConfigFetch.minimumFetchIntervalSeconds},
         {"remoteConfigCacheAgeSeconds", &out.remoteConfigFetch.defaultCacheAgeSeconds},
     };
     for (const auto& [key, target] : intervals) {
         double v = settings.getNumber(key);
-        if (!(v >= 0 && v <= kMaxIntervalSeconds)) return fail(key, "must be from 0 to 2592000 seconds");
+        if (!(v >= 0 && v <= kMaxIntervalSeconds))
+            return fail(key, "must be from 0 to 2592000 seconds");
         *target = v;
     }
     double bytes = settings.getNumber("webMaxBodyBytes");

@@ -7,7 +7,9 @@ namespace services {
 
 TaskThread::TaskThread() : thread_([this] { run(); }) {}
 
-TaskThread::~TaskThread() { stop(); }
+TaskThread::~TaskThread() {
+    stop();
+}
 
 void TaskThread::post(std::function<void()> action) {
     {
@@ -28,7 +30,9 @@ void TaskThread::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool TaskThread::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+bool TaskThread::isCurrent() const {
+    return std::this_thread::get_id() == thread_.get_id();
+}
 
 void TaskThread::run() {
     for (;;) {

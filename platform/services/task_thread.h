@@ -11,7 +11,7 @@
 namespace services {
 
 class TaskThread {
-public:
+  public:
     TaskThread();
     // Stops the thread (see stop()).
     ~TaskThread();
@@ -26,7 +26,7 @@ public:
     // True when called from the task thread.
     bool isCurrent() const;
 
-private:
+  private:
     void run();
     std::mutex mutex_;
     std::condition_variable wake_;

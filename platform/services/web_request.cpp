@@ -62,7 +62,8 @@ std::optional<WebAddress> parseWebAddress(const std::string& url, std::string& e
     if (scheme == "https") {
         out.secure = true;
     } else if (scheme != "http") {
-        error = "\"" + url + "\": the scheme \"" + scheme + "\" is not allowed (only http and https)";
+        error =
+            "\"" + url + "\": the scheme \"" + scheme + "\" is not allowed (only http and https)";
         return std::nullopt;
     }
     std::string rest = url.substr(schemeEnd + 3);
@@ -111,9 +112,8 @@ std::optional<WebAddress> parseWebAddress(const std::string& url, std::string& e
     if (portText.empty()) {
         out.port = out.secure ? 443 : 80;
     } else {
-        if (portText.size() > 5 ||
-            !std::all_of(portText.begin(), portText.end(),
-                         [](unsigned char c) { return std::isdigit(c); })) {
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(),
+                                                [](unsigned char c) { return std::isdigit(c); })) {
             error = "\"" + url + "\": the port \"" + portText + "\" is not a number";
             return std::nullopt;
         }

@@ -23,7 +23,7 @@ struct WebRequestSettings {
 // One request. Its outcome is set once, on the delivery thread, just before
 // the completion runs; routines may co_await it.
 class WebRequest final : public engine::AsyncOperation {
-public:
+  public:
     explicit WebRequest(std::string url) : url_(std::move(url)) {}
 
     const std::string& url() const { return url_; }
@@ -40,7 +40,7 @@ public:
     // Client use: sets the outcome (only the first call counts).
     void finish(int status, std::string body, std::string error);
 
-private:
+  private:
     const std::string url_;
     mutable std::mutex mutex_;
     bool done_ = false;
@@ -52,7 +52,7 @@ private:
 using WebCompletion = std::function<void(const WebRequest&)>;
 
 class WebRequests {
-public:
+  public:
     virtual ~WebRequests() = default;
     // Starts a GET of `url` and returns at once. `done` runs exactly once, on
     // the delivery thread, when the request ends, unless the client is
@@ -66,7 +66,7 @@ struct WebAddress {
     bool secure = false;  // https
     std::string host;     // IPv6 literals keep their brackets
     int port = 0;
-    std::string target;   // path and query, at least "/"
+    std::string target;  // path and query, at least "/"
 };
 
 // Splits an http or https address; anything else sets `error` and gives nullopt.

@@ -59,7 +59,8 @@ TEST(ConfigLevel, ReadingRejectsBadTextNamingTheMember) {
 
 TEST(StageOrder, BlanksAndEmptyPiecesAreAllowed) {
     test_logs::LogCapture logs;
-    EXPECT_THAT(ParseStageOrder("  2,3 ,\t9 , 15  "), ElementsAre("Level2", "Level3", "Level9", "Level15"));
+    EXPECT_THAT(ParseStageOrder("  2,3 ,\t9 , 15  "),
+                ElementsAre("Level2", "Level3", "Level9", "Level15"));
     EXPECT_THAT(ParseStageOrder("2,,3,"), ElementsAre("Level2", "Level3"));
     EXPECT_THAT(ParseStageOrder("+7"), ElementsAre("Level7"));
     EXPECT_TRUE(logs.errors().empty());

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kGoodText = R"({"version":6,"levelIndex":[2,3,9],"changeNumber":4})";
 
 class LevelOrderFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dataDir = std::filesystem::temp_directory_path() /
                   ("levelsort_test_" + std::to_string(::getpid()) + "_" +

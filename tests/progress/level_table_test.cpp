@@ -35,7 +35,7 @@ TEST(LevelTable, GetLevelSurvivesBadIndexesAndEmptyLists) {
     table.levelKeys = Keys(3);
     EXPECT_EQ(table.GetLevel(-4), "Level1");
     EXPECT_EQ(table.GetLevel(4), "Level2");  // no tail built yet: the list itself repeats
-    table.RandomLevel = {"Level9"};           // a tail of another length stays in bounds
+    table.RandomLevel = {"Level9"};          // a tail of another length stays in bounds
     EXPECT_EQ(table.GetLevel(5), "Level9");
     EXPECT_EQ(logs.errors().size(), 2u);
 }
@@ -69,7 +69,7 @@ TEST(LevelTable, SortMovesTheNamedKeysToTheFront) {
         {" 5, 1 ", {"Level5", "Level1", "Level2", "Level3", "Level4", "Level6"}},
         {"6,5,4", {"Level6", "Level5", "Level4", "Level1", "Level2", "Level3"}},
         {"9, 3", {"Level3", "Level1", "Level2", "Level4", "Level5", "Level6"}},  // 9 is skipped
-        {"2, x", {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}},   // left as it was
+        {"2, x", {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}},  // left as it was
         {"", {"Level1", "Level2", "Level3", "Level4", "Level5", "Level6"}},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,7 @@ constexpr const char* kTable = R"json([
 ])json";
 
 class LocalizeManagerTest : public testing::Test {
-protected:
+  protected:
     engine::Engine game;
     LocalizeManager* texts = game.createObject("Localize").addComponent<LocalizeManager>();
     test_logs::LogCapture logs;
@@ -36,11 +36,11 @@ TEST_F(LocalizeManagerTest, FindsTheRowOfALevelObject) {
         const char* title;  // null: not found
     };
     const Case cases[] = {
-        {"Level37", "first"},         // a JSON number and a text compare alike; the first row wins
+        {"Level37", "first"},  // a JSON number and a text compare alike; the first row wins
         {"Level 37(Clone)", "first"},
         {"Level37(Clone)(Clone)", "first"},
-        {"Level037", "first"},        // read as the number 37
-        {"Level12", ""},              // null texts are empty
+        {"Level037", "first"},  // read as the number 37
+        {"Level12", ""},        // null texts are empty
         {"Bonus", nullptr},
         {"Level", nullptr},
         {"Level38", nullptr},
@@ -74,7 +74,8 @@ TEST_F(LocalizeManagerTest, ABadTableIsReportedWithRowAndMemberAndKeepsTheOldRow
         {"{", "assets/texts/levels.json: not valid JSON"},
         {R"({"Level":1})", "assets/texts/levels.json: must be a JSON array"},
         {R"([{"Level":1}, 5])", "assets/texts/levels.json: row 2: must be an object"},
-        {R"([{"Level":true}])", "assets/texts/levels.json: row 1: \"Level\" must be a text or a number"},
+        {R"([{"Level":true}])",
+         "assets/texts/levels.json: row 1: \"Level\" must be a text or a number"},
         {R"json([{"Level":1},{"Level":2,"Text Win (English)":{"a":1}}])json",
          "assets/texts/levels.json: row 2: \"Text Win (English)\""},
     };
@@ -98,10 +99,12 @@ TEST_F(LocalizeManagerTest, InitLogsTheLanguageAndLoadsTheTextAsset) {
 TEST_F(LocalizeManagerTest, CacheDataLoadsTheDownloadedTable) {
     test_servers::HttpServer server;
     server.server.Get("/sheet", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(R"([{"Level":"4","English version":"from the sheet"}])", "application/json");
+        res.set_content(R"([{"Level":"4","English version":"from the sheet"}])",
+                        "application/json");
     });
     server.start();
-    game.setService<services::WebRequests>(std::make_shared<services::HttpClient>(game.mainThread()));
+    game.setService<services::WebRequests>(
+        std::make_shared<services::HttpClient>(game.mainThread()));
     ASSERT_TRUE(texts->LoadData(kTable));
 
     texts->CacheData();  // no address: fails, the table stays

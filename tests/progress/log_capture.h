@@ -10,7 +10,7 @@
 namespace test_logs {
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::setConsoleLogging(false);
         id_ = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
@@ -49,7 +49,7 @@ public:
         errors_.clear();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::string> errors_;

@@ -5,9 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "log_capture.h"
 #include "platform/engine/prefs.h"
@@ -20,7 +19,7 @@ namespace {
 constexpr const char* kFetchedConfig = R"({"EnableLevelBonus":true,"StageOrder":"5, 6, 7"})";
 
 class RemoteConfigControlTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         prefs = std::make_shared<engine::Preferences>();
         engine::installPreferences(prefs);
@@ -40,8 +39,10 @@ protected:
         server.server.Get("/fail", reply(good.dump(), 500));
         server.server.Get("/not-json", reply("{\"Vantrel_Config_2_0\":"));
         server.server.Get("/big", reply(std::string(5000, ' ') + good.dump()));
-        server.server.Get("/bad-config", reply(R"({"Vantrel_Config_2_0":"{oops","ad_capping_time":"x"})"));
-        server.server.Get("/empty-config", reply(R"({"Vantrel_Config_2_0":"","ad_capping_time":9})"));
+        server.server.Get("/bad-config",
+                          reply(R"({"Vantrel_Config_2_0":"{oops","ad_capping_time":"x"})"));
+        server.server.Get("/empty-config",
+                          reply(R"({"Vantrel_Config_2_0":"","ad_capping_time":9})"));
         server.start();
     }
     void TearDown() override {
@@ -63,7 +64,8 @@ protected:
         s.web.connectTimeoutSeconds = 1;
         s.web.totalTimeoutSeconds = 0.3;
         s.web.maxBodyBytes = 4096;
-        game->setService(std::make_shared<services::RemoteConfigService>(s, dataDir, &game->mainThread()));
+        game->setService(
+            std::make_shared<services::RemoteConfigService>(s, dataDir, &game->mainThread()));
         control = game->createObject("RemoteConfig").addComponent<RemoteConfigControl>();
         done = 0;
         control->OnFetchDone = [this] {
@@ -105,8 +107,9 @@ TEST_F(RemoteConfigControlTest, FirstLaunchWithoutNetworkKeepsTheDefaults) {
     EXPECT_EQ(done, 0);  // the completion waits for the main thread
     ASSERT_TRUE(tickUntilDone());
     EXPECT_TRUE(doneOnThisThread);
-    EXPECT_THAT(logs.lines(), ElementsAre("", "RemoteConfig configured and ready!", "Fetching data...",
-                                          "Fetch encountered an error.", "Fetch failed for unknown reason"));
+    EXPECT_THAT(logs.lines(),
+                ElementsAre("", "RemoteConfig configured and ready!", "Fetching data...",
+                            "Fetch encountered an error.", "Fetch failed for unknown reason"));
     EXPECT_TRUE(control->initialized);
     EXPECT_TRUE(control->fetched);
     EXPECT_EQ(control->configVersion.StageOrder, kDefaultStageOrder);
@@ -138,7 +141,8 @@ TEST_F(RemoteConfigControlTest, AFetchedConfigurationIsStoredAndAppliesOfflineAf
 
 TEST_F(RemoteConfigControlTest, AFailedFetchLeavesTheStoredCopyInForce) {
     test_servers::SilentServer silent;
-    test_servers::RawServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n{\"ad_capping");
+    test_servers::RawServer truncated(
+        "HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n{\"ad_capping");
     const std::string urls[] = {
         "",
         test_servers::refusedUrl("/"),

@@ -16,7 +16,7 @@ using testing::StartsWith;
 namespace {
 
 class RemoteConfigManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server.server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -53,11 +53,13 @@ TEST_F(RemoteConfigManagerTest, RegistersTheMonetisationDefaults) {
     EXPECT_EQ(manager.GetValues(Keys::ConfigIntersStartLevel).toLong(), 2);
     EXPECT_EQ(manager.GetValues(Keys::ConfigPopupRateUsLevel).text(),
               "5,10,20,30,50,75,100,150,200,250,300,350,400");
-    for (const char* key : {Keys::ConfigAoaIdTier1And, Keys::ConfigAoaIdTier2And, Keys::ConfigAoaIdTier3And}) {
+    for (const char* key :
+         {Keys::ConfigAoaIdTier1And, Keys::ConfigAoaIdTier2And, Keys::ConfigAoaIdTier3And}) {
         EXPECT_EQ(manager.GetValues(key).text(), "unit-7") << key;
     }
     EXPECT_EQ(manager.GetValues(Keys::ConfigPositionShowInter).toLong(), 0);
-    EXPECT_EQ(manager.GetValues(Keys::EventUpdateRemoteConfig).source(), services::ValueSource::Static);
+    EXPECT_EQ(manager.GetValues(Keys::EventUpdateRemoteConfig).source(),
+              services::ValueSource::Static);
 }
 
 TEST_F(RemoteConfigManagerTest, ASuccessReachesTheMainThreadAfterActivation) {
@@ -76,8 +78,9 @@ TEST_F(RemoteConfigManagerTest, ASuccessReachesTheMainThreadAfterActivation) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(cappingSeen, 30);
-    EXPECT_THAT(logs.lines(), ElementsAre("Fetch completed successfully!",
-                                          StartsWith("Remote data loaded and ready (last fetch time ")));
+    EXPECT_THAT(logs.lines(),
+                ElementsAre("Fetch completed successfully!",
+                            StartsWith("Remote data loaded and ready (last fetch time ")));
 }
 
 TEST_F(RemoteConfigManagerTest, AFailureRunsNoCallback) {
@@ -88,7 +91,8 @@ TEST_F(RemoteConfigManagerTest, AFailureRunsNoCallback) {
     EXPECT_TRUE(logs.lines().empty());  // even a failure known at once is logged on the main thread
     queue.drain();
     EXPECT_FALSE(called);
-    EXPECT_THAT(logs.lines(), ElementsAre("Fetch encountered an error.", "Fetch failed for unknown reason"));
+    EXPECT_THAT(logs.lines(),
+                ElementsAre("Fetch encountered an error.", "Fetch failed for unknown reason"));
 }
 
 TEST_F(RemoteConfigManagerTest, AFetchEndingAfterTheManagerIsGoneIsIgnored) {

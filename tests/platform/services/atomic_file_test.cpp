@@ -11,7 +11,7 @@ using services::writeFileAtomically;
 namespace {
 
 class AtomicFileTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
               ("atomic_test_" + std::to_string(::getpid()) + "_" +

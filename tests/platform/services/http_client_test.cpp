@@ -33,7 +33,7 @@ bool drainUntilDone(engine::MainThreadQueue& queue, const WebRequest& request) {
 }
 
 class HttpClientTest : public testing::Test {
-protected:
+  protected:
     engine::MainThreadQueue queue;
     HttpClient client{queue, quick()};
 };

@@ -4,6 +4,7 @@
 // never answers, and a port nobody listens on.
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,8 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
 
 namespace test_servers {
 
@@ -46,7 +45,7 @@ inline std::string loopbackUrl(int port, const std::string& path) {
 
 // An HTTP server in its own thread; handlers are set before start().
 class HttpServer {
-public:
+  public:
     httplib::Server server;
 
     void start() {
@@ -61,7 +60,7 @@ public:
     }
     std::string url(const std::string& path) const { return loopbackUrl(port_, path); }
 
-private:
+  private:
     int port_ = 0;
     std::thread thread_;
 };
@@ -69,7 +68,7 @@ private:
 // Accepts connections one after another, reads each request's head and
 // writes `reply` byte for byte, then closes the connection.
 class RawServer {
-public:
+  public:
     explicit RawServer(std::string reply) : reply_(std::move(reply)) {
         fd_ = listenOnLoopback(8, &port_);
         thread_ = std::thread([this] { run(); });
@@ -81,7 +80,7 @@ public:
     }
     std::string url(const std::string& path) const { return loopbackUrl(port_, path); }
 
-private:
+  private:
     void run() {
         while (!stop_) {
             pollfd p{fd_, POLLIN, 0};
@@ -110,12 +109,12 @@ private:
 
 // Listens but never accepts: connecting succeeds and no answer ever comes.
 class SilentServer {
-public:
+  public:
     SilentServer() { fd_ = listenOnLoopback(16, &port_); }
     ~SilentServer() { ::close(fd_); }
     std::string url(const std::string& path) const { return loopbackUrl(port_, path); }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };

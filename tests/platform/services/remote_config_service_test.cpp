@@ -31,7 +31,7 @@ bool waitDone(const FetchTask& task) {
 }
 
 class RemoteConfigServiceTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::setConsoleLogging(false);
         dataDir = std::filesystem::temp_directory_path() /
@@ -101,8 +101,7 @@ TEST_F(RemoteConfigServiceTest, FetchedValuesApplyOnlyOnceActivatedAndSurviveARe
         ASSERT_TRUE(waitDone(*task));
         EXPECT_TRUE(task->isCompletedSuccessfully()) << task->error();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!onTaskThread && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
+        while (!onTaskThread && std::chrono::steady_clock::now() < until) std::this_thread::yield();
         EXPECT_TRUE(onTaskThread);
         EXPECT_EQ(service.info().lastFetchStatus, LastFetchStatus::Success);
 

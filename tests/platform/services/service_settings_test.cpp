@@ -8,7 +8,7 @@ using services::readServiceSettings;
 namespace {
 
 class ServiceSettingsTest : public testing::Test {
-protected:
+  protected:
     ServiceSettingsTest() { declareServiceSettings(settings); }
     bool load(const char* text, std::string& error) {
         return settings.apply(nlohmann::json::parse(text), "settings.json", error);
@@ -45,9 +45,11 @@ TEST_F(ServiceSettingsTest, ASettingsFileSetsWhatItNames) {
 
 TEST_F(ServiceSettingsTest, ValuesOutOfRangeAreRefusedByName) {
     const std::pair<const char*, const char*> cases[] = {
-        {R"({"webConnectTimeoutSeconds":0})", "setting \"webConnectTimeoutSeconds\" must be above 0"},
+        {R"({"webConnectTimeoutSeconds":0})",
+         "setting \"webConnectTimeoutSeconds\" must be above 0"},
         {R"({"webTotalTimeoutSeconds":-3})", "setting \"webTotalTimeoutSeconds\" must be above 0"},
-        {R"({"remoteConfigCacheAgeSeconds":-1})", "setting \"remoteConfigCacheAgeSeconds\" must be from 0"},
+        {R"({"remoteConfigCacheAgeSeconds":-1})",
+         "setting \"remoteConfigCacheAgeSeconds\" must be from 0"},
         {R"({"webMaxBodyBytes":0})", "setting \"webMaxBodyBytes\" must be a whole number"},
         {R"({"webMaxBodyBytes":1.5})", "setting \"webMaxBodyBytes\" must be a whole number"},
     };
