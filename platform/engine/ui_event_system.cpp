@@ -1,12 +1,41 @@
 #include "platform/engine/ui_event_system.h"
 
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/ui_grid_layout.h"
 #include "platform/engine/ui_raycast.h"
 #include "platform/engine/ui_scroll_view.h"
 #include "platform/engine/ui_selectable.h"
 
 namespace engine {
+
+namespace {
+Vec2 screenSizeOf(Engine& engine) {
+    Screen& s = Screen::of(engine);
+    return {static_cast<float>(s.width()), static_cast<float>(s.height())};
+}
+}  // namespace
+
+bool isPointerOverUiElement(Engine& engine) {
+    return isPointerOverUiElement(engine, Input::install(engine).pointerPosition(), screenSizeOf(engine));
+}
+
+UiEventSystem& UiEventSystem::install(Engine& engine) {
+    if (auto* existing = engine.service<UiEventSystem>()) return *existing;
+    auto made = std::make_shared<UiEventSystem>(engine);
+    engine.setService<UiEventSystem>(made);
+    Input& input = Input::install(engine);
+    std::weak_ptr<UiEventSystem> weak = made;
+    input.updated.subscribe([weak, &engine, &input] {
+        auto ui = weak.lock();
+        if (!ui) return;
+        PointerFrame p{input.pointerWentDown(), input.pointerHeld(), input.pointerWentUp(), input.pointerPosition(),
+                       input.pressPosition()};
+        ui->process(p, screenSizeOf(engine));
+    });
+    return *made;
+}
 
 Selectable* UiEventSystem::controlAt(Vec2 point, Vec2 screenSize, ScrollView** scroll) const {
     auto hits = uiRaycastAll(engine_, point, screenSize);
@@ -26,11 +55,11 @@ void UiEventSystem::process(const PointerFrame& pointer, Vec2 screenSize) {
     GridLayout::applyAll(engine_, screenSize);
     if (pointer.wentDown) {
         ScrollView* scroll = nullptr;
-        Selectable* control = controlAt(pointer.position, screenSize, &scroll);
+        Selectable* control = controlAt(pointer.pressPosition, screenSize, &scroll);
         pressed_.reset(control);
         scroll_.reset(scroll);
         dragging_ = false;
-        pressAt_ = last_ = pointer.position;
+        pressAt_ = last_ = pointer.pressPosition;
         if (control) control->onPointerDown();
     }
     if (pointer.held || pointer.wentUp) {

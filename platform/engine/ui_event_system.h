@@ -19,17 +19,28 @@ class Engine;
 class Selectable;
 class ScrollView;
 
+// Whether the engine's primary pointer is over a UI element on the UI layer now.
+bool isPointerOverUiElement(Engine& engine);
+
 // The pointer as the UI pass reads it, screen pixels with y up.
 struct PointerFrame {
     bool wentDown = false;
     bool held = false;
     bool wentUp = false;
     Vec2 position;
+    // Where the press began (differs from position for a tap within one frame).
+    Vec2 pressPosition;
 };
 
 class UiEventSystem {
 public:
     explicit UiEventSystem(Engine& engine) : engine_(engine) {}
+    UiEventSystem(const UiEventSystem&) = delete;
+    UiEventSystem& operator=(const UiEventSystem&) = delete;
+
+    // The engine's UI pass: made on the first call and run after every Input
+    // update from then on (the engine's Input is installed if it is not yet).
+    static UiEventSystem& install(Engine& engine);
 
     // Pixels the pointer must travel before a press becomes a drag.
     float dragThreshold = 10;
