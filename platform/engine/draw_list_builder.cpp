@@ -96,7 +96,7 @@ DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, do
                              creation});
         } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
             if (!cv->isRootAndVisible()) continue;
-            bool overlay = cv->renderMode() == CanvasRenderMode::ScreenSpaceOverlay;
+            bool overlay = !cv->drawsThroughCamera();
             items.push_back({nullptr, cv, overlay, cv->sortingLayerIndex(), cv->sortingOrder(),
                              view.z + cv->planeDistance(), creation});
         } else if (auto* m = dynamic_cast<SpriteMask*>(c)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sorting_layers.h"
 #include "platform/engine/ui_graphic.h"
@@ -9,6 +10,15 @@
 namespace engine {
 
 int Canvas::sortingLayerIndex() const { return SortingLayers::of(engine()).indexOrDefault(sortingLayerName_); }
+
+Camera* Canvas::worldCamera() const { return camera_.get(); }
+
+void Canvas::setWorldCamera(Camera* camera) { camera_.reset(camera); }
+
+bool Canvas::drawsThroughCamera() const {
+    Camera* c = camera_.get();
+    return renderMode_ == CanvasRenderMode::ScreenSpaceCamera && c && c->isAlive() && c->isActiveAndEnabled();
+}
 
 float Canvas::scaleFactor(Vec2 screen) const {
     if (reference_.x <= 0 || reference_.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;

@@ -3,16 +3,19 @@
 // (1080 × 1920) scaled to the screen, origin at the bottom-left corner, y up.
 // An overlay canvas is drawn over the whole world, overlays in sortingOrder; a
 // camera canvas is sorted among the world's renderers by its sorting layer and
-// order, as if it stood planeDistance in front of the camera. Graphics are
+// order, as if it stood planeDistance in front of its camera (without a camera
+// it is drawn as an overlay). Graphics are
 // drawn in hierarchy order, depth first: a later sibling is on top.
 
 #include <string>
 #include <vector>
 
+#include "platform/engine/handle.h"
 #include "platform/engine/object.h"
 
 namespace engine {
 
+class Camera;
 class Graphic;
 class Engine;
 
@@ -22,6 +25,12 @@ class Canvas : public Component {
 public:
     CanvasRenderMode renderMode() const { return renderMode_; }
     void setRenderMode(CanvasRenderMode mode) { renderMode_ = mode; }
+    // The camera a camera canvas is drawn through; without a live one the
+    // canvas is drawn as an overlay.
+    Camera* worldCamera() const;
+    void setWorldCamera(Camera* camera);
+    // Camera mode with a live camera.
+    bool drawsThroughCamera() const;
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
     const std::string& sortingLayerName() const { return sortingLayerName_; }
@@ -54,6 +63,7 @@ public:
 
 private:
     CanvasRenderMode renderMode_ = CanvasRenderMode::ScreenSpaceOverlay;
+    Ref<Camera> camera_;
     int sortingOrder_ = 0;
     std::string sortingLayerName_ = "Default";
     float planeDistance_ = 100;

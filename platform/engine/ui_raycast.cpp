@@ -13,7 +13,7 @@ namespace engine {
 std::vector<Canvas*> canvasesInDrawOrder(const Engine& engine) {
     std::vector<Canvas*> all = Canvas::rootCanvases(engine);  // creation order
     std::vector<Canvas*> camera, overlay;
-    for (Canvas* c : all) (c->renderMode() == CanvasRenderMode::ScreenSpaceCamera ? camera : overlay).push_back(c);
+    for (Canvas* c : all) (c->drawsThroughCamera() ? camera : overlay).push_back(c);
     std::stable_sort(camera.begin(), camera.end(), [](const Canvas* a, const Canvas* b) {
         return std::pair(a->sortingLayerIndex(), a->sortingOrder()) < std::pair(b->sortingLayerIndex(), b->sortingOrder());
     });

@@ -23,7 +23,7 @@ struct UiHit {
     Canvas* canvas = nullptr;
 };
 
-// Root canvases back to front: camera canvases by (sorting layer, order,
+// Root canvases back to front: canvases drawn through a camera by (sorting layer, order,
 // creation), then overlays by (sorting order, creation).
 std::vector<Canvas*> canvasesInDrawOrder(const Engine& engine);
 

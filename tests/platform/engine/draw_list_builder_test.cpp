@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/line_renderer.h"
 #include "platform/engine/render_system.h"
@@ -92,10 +93,13 @@ TEST_F(DrawOrderTest, CollidersGetTheRendererOrder) {
 TEST_F(DrawOrderTest, OverlayCanvasesComeAfterTheWorldCameraCanvasesAmongIt) {
     add({"gui sprite", "GUI", 0, 0});
     add({"default sprite", "Default", 0, 0});
+    auto& camObject = engine_.createObject("camera");
+    auto* cam = camObject.addComponent<Camera>();
     auto canvas = [&](const char* name, CanvasRenderMode mode, const char* layer, int order) {
         auto& o = engine_.createObject(name);
         auto* c = o.addComponent<Canvas>();
         c->setRenderMode(mode);
+        c->setWorldCamera(cam);
         c->setSortingLayerName(layer);
         c->setSortingOrder(order);
         auto& child = engine_.createChild(o, name);
@@ -110,6 +114,10 @@ TEST_F(DrawOrderTest, OverlayCanvasesComeAfterTheWorldCameraCanvasesAmongIt) {
     canvas("camera front", CanvasRenderMode::ScreenSpaceCamera, "Front", 0);
     EXPECT_EQ(drawn(builder_.build(engine_, {})),
               (std::vector<std::string>{"default sprite", "camera front", "gui sprite", "overlay 1", "overlay 2"}));
+    // Without its camera a camera canvas is an overlay.
+    cam->setEnabled(false);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"default sprite", "gui sprite", "camera front", "overlay 1", "overlay 2"}));
 }
 
 TEST_F(DrawOrderTest, MaskedRenderersAreGroupedWithTheirMasks) {
