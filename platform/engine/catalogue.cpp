@@ -53,6 +53,9 @@ std::string readPath(const Json& value, FieldContext& ctx) {
 
 CatalogueEntry readEntry(const Json& value, FieldContext& ctx) {
     if (value.is_string()) return {readPath(value, ctx), {}};
+    if (!value.is_object()) {
+        ctx.fail(std::string("expected a path or {\"path\": …, \"kind\": …}, got ") + field::kindName(value));
+    }
     field::requireMembers(value, ctx, {"path", "kind"});
     CatalogueEntry entry;
     auto path = value.find("path");
