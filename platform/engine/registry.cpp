@@ -200,13 +200,17 @@ void requireMembers(const Json& value, FieldContext& ctx, std::initializer_list<
 
 namespace detail {
 
-std::string demangle(const std::type_info& type) {
+namespace {
+std::string demangleName(const char* mangled) {
     int status = 0;
-    char* out = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = (status == 0 && out) ? out : type.name();
+    char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && out) ? out : mangled;
     std::free(out);
     return name;
 }
+}  // namespace
+
+std::string demangle(const std::type_info& type) { return demangleName(type.name()); }
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
@@ -221,12 +225,7 @@ const char* argKindName(ArgKind kind) {
 
 std::string cppTypeName(const ComponentRegistry& registry, std::type_index type) {
     std::string name = registry.nameOf(type);
-    if (!name.empty()) return name;
-    int status = 0;
-    char* out = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    name = (status == 0 && out) ? out : type.name();
-    std::free(out);
-    return name;
+    return name.empty() ? demangleName(type.name()) : name;
 }
 
 std::int64_t readEnum(const Json& value, FieldContext& ctx, std::type_index type) {

@@ -89,7 +89,8 @@ TEST_F(ObjectTemplateTest, LevelFileBuildsEveryFieldKind) {
     EXPECT_EQ(l->items[1].get(), item2);
 
     EXPECT_THAT(l->win.names, ElementsAre("clap"));
-    EXPECT_EQ(l->win.target.get(), hint);
+    // A component id given for an object reference means the component's object.
+    EXPECT_EQ(l->win.target.get(), root.findChild("tick"));
     ASSERT_EQ(l->wins.size(), 2u);
     EXPECT_THAT(l->wins[1].names, ElementsAre("b", "c"));
     EXPECT_EQ(l->wins[0].target.get(), nullptr);
