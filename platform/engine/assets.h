@@ -131,7 +131,7 @@ public:
     std::shared_ptr<const T> loadAs(const std::string& resourcePath, std::string* error = nullptr) {
         LoadResult r = load(resourcePath, T::kKind);
         auto typed = r.as<T>();
-        if (error) *error = typed || !r.error.empty() ? r.error : resourcePath + ": not a " + T::kKind;
+        if (error) *error = (typed || !r.error.empty()) ? r.error : resourcePath + ": not a " + T::kKind;
         return typed;
     }
     // Loads a resource prefab and builds a copy; logs the error and returns null on failure.

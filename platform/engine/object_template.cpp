@@ -23,7 +23,7 @@ public:
         }
         for (std::size_t i = 0; i < it->size(); ++i) {
             auto el = ctx_.element(i);
-            readObject((*it)[i], -1);
+            readObject((*it)[i], -1, 0);
         }
     }
 
@@ -47,6 +47,7 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 256;
     struct Pending {
         int component;
         const Json* body;
@@ -85,7 +86,9 @@ private:
         }
     }
 
-    void readObject(const Json& j, int parent) {
+    void readObject(const Json& j, int parent, int depth) {
+        // Deeper trees are surely broken files; refuse them before the stack runs out.
+        if (depth > kMaxDepth) ctx_.fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         field::requireMembers(
             j, ctx_, {"name", "id", "active", "layer", "tag", "transform", "children", "components"});
         ObjectTemplate::ObjectNode node;
@@ -129,7 +132,7 @@ private:
             if (!it->is_array()) ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
             for (std::size_t k = 0; k < it->size(); ++k) {
                 auto el = ctx_.element(k);
-                readObject((*it)[k], index);
+                readObject((*it)[k], index, depth + 1);
             }
         }
     }

@@ -198,6 +198,17 @@ TEST_F(ObjectTemplateTest, CallToDestroyedTargetIsSkipped) {
     EXPECT_THAT(warnings[0], HasSubstr("LevelTest.json: objects[0].components[0].winAction[2] (Play on 'tick')"));
 }
 
+TEST(ObjectTemplateReadTest, RefusesTreesNestedTooDeep) {
+    engine::ComponentRegistry r;
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 300; ++i) text += R"({"children": [)";
+    for (int i = 0; i < 300; ++i) text += "]}";
+    text += "]}";
+    auto parsed = ObjectTemplate::parse(text, "deep.json", r);
+    EXPECT_FALSE(parsed.value);
+    EXPECT_THAT(parsed.error, HasSubstr("objects are nested more than 256 deep"));
+}
+
 // Each bad file fails with its file and field named, and builds nothing.
 struct BadFile {
     const char* key;
