@@ -40,7 +40,8 @@ public:
 };
 
 void registerTypes(engine::ComponentRegistry& r) {
-    r.registerEnum<Kind>("Kind", {{"Erase", Kind::Erase}, {"Find", Kind::Find}, {"DragAndDrop", Kind::DragAndDrop}});
+    r.registerEnum<Kind>(
+        "Kind", {{"Erase", Kind::Erase}, {"Find", Kind::Find}, {"DragAndDrop", Kind::DragAndDrop}});
     r.add<Mover>("Mover")
         .field("speed", &Mover::speed)
         .field("count", &Mover::count)
@@ -63,7 +64,8 @@ std::string makeLevel() {
     int items = 0;
     // Items come in groups of kPerGroup + 1 objects, the last group short.
     int totalItems = 0;
-    for (int left = kObjects - 1; left > 0; left -= kPerGroup + 1) totalItems += std::min(kPerGroup, left - 1);
+    for (int left = kObjects - 1; left > 0; left -= kPerGroup + 1)
+        totalItems += std::min(kPerGroup, left - 1);
     std::string s = R"({"objects": [{"name": "Level200", "id": "root", "children": [)";
     for (int g = 0; objects < kObjects; ++g) {
         if (g) s += ",";
@@ -75,11 +77,15 @@ std::string makeLevel() {
             std::string id = "item" + std::to_string(items);
             std::string next = items + 1 < totalItems ? "item" + std::to_string(items + 1) : "root";
             s += R"({"name": ")" + id + R"(", "id": ")" + id + R"(", "layer": 2,
-                 "transform": {"position": [)" + std::to_string(i) + ", " + std::to_string(g) +
+                 "transform": {"position": [)" +
+                 std::to_string(i) + ", " + std::to_string(g) +
                  R"(], "rotation": 30, "scale": [1, 1]},
-                 "components": [{"type": "Mover", "id": "m)" + id + R"(", "speed": 2.5, "count": 3, "label": "item",
-                   "kind": "Find", "target": [1, 2], "tint": "#FF8800FF", "next": {"ref": ")" + next + R"("},
-                   "onDone": [{"target": "m)" + id + R"(", "op": "Stop"}, {"target": ")" + id +
+                 "components": [{"type": "Mover", "id": "m)" +
+                 id + R"(", "speed": 2.5, "count": 3, "label": "item",
+                   "kind": "Find", "target": [1, 2], "tint": "#FF8800FF", "next": {"ref": ")" +
+                 next + R"("},
+                   "onDone": [{"target": "m)" +
+                 id + R"(", "op": "Stop"}, {"target": ")" + id +
                  R"(", "op": "SetActive", "arg": true}]}]})";
         }
         s += "]}";
@@ -106,7 +112,8 @@ BENCHMARK(BM_ParseAndBuildTemplate)->Unit(benchmark::kMicrosecond);
 // The JSON parse alone, for how much of the above is the checking and compiling.
 void BM_JsonParseOnly(benchmark::State& state) {
     const std::string text = makeLevel();
-    for (auto _ : state) benchmark::DoNotOptimize(engine::field::parseDocument(text, "Level200.json"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::field::parseDocument(text, "Level200.json"));
 }
 BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMicrosecond);
 
@@ -133,7 +140,8 @@ void BM_LoadByKey(benchmark::State& state) {
     engine::setConsoleLogging(false);
     engine::ComponentRegistry registry;
     registerTypes(registry);
-    auto dir = std::filesystem::temp_directory_path() / ("asset_load_bench_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("asset_load_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "levels");
     {
         std::ofstream(dir / "levels" / "Level200.json") << makeLevel();

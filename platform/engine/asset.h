@@ -34,7 +34,7 @@ struct AssetSource {
     std::string path;   // relative to the assets folder, '/'-separated
     std::string bytes;  // the whole file
     const ComponentRegistry& registry;
-    Assets& assets;     // for loading what the file names (thread-safe loadFile)
+    Assets& assets;  // for loading what the file names (thread-safe loadFile)
 };
 
 // Runs on a worker thread (or on the main thread for a synchronous load); throws

@@ -17,9 +17,12 @@ namespace engine {
 
 const char* loadStatusName(LoadStatus status) {
     switch (status) {
-        case LoadStatus::InProgress: return "InProgress";
-        case LoadStatus::Succeeded: return "Succeeded";
-        case LoadStatus::Failed: return "Failed";
+        case LoadStatus::InProgress:
+            return "InProgress";
+        case LoadStatus::Succeeded:
+            return "Succeeded";
+        case LoadStatus::Failed:
+            return "Failed";
     }
     return "Failed";
 }
@@ -30,14 +33,16 @@ namespace {
 // Anything bigger is not an asset of this game; refuse it rather than run out of memory.
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
-std::string readFile(const std::filesystem::path& full, const std::string& file, std::string& bytes) {
+std::string readFile(const std::filesystem::path& full, const std::string& file,
+                     std::string& bytes) {
     std::error_code ec;
     auto status = std::filesystem::status(full, ec);
     if (!std::filesystem::exists(status)) return file + ": file not found";
     if (!std::filesystem::is_regular_file(status)) return file + ": not a regular file";
     std::uintmax_t size = std::filesystem::file_size(full, ec);
     if (ec) return file + ": cannot read file (" + ec.message() + ")";
-    if (size > kMaxFileBytes) return file + ": file is too large (" + std::to_string(size) + " bytes)";
+    if (size > kMaxFileBytes)
+        return file + ": file is too large (" + std::to_string(size) + " bytes)";
     std::ifstream in(full, std::ios::binary);
     if (!in) return file + ": cannot open file";
     bytes.resize(static_cast<std::size_t>(size));
@@ -79,7 +84,8 @@ struct Resolved {
 };
 
 struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
-    AssetsCore(Engine& e, std::filesystem::path r, Catalogue c, AssetsOptions o, const ComponentRegistry& reg)
+    AssetsCore(Engine& e, std::filesystem::path r, Catalogue c, AssetsOptions o,
+               const ComponentRegistry& reg)
         : engine(e), root(std::move(r)), catalogue(std::move(c)), registry(reg), options(o) {
         using D = AssetsOptions::Delivery;
         nextFrame = o.delivery == D::NextFrame ||
@@ -115,7 +121,9 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
     bool stopping = false;
     std::vector<std::thread> workers;
 
-    std::string displayName(const std::string& path) const { return (root / path).generic_string(); }
+    std::string displayName(const std::string& path) const {
+        return (root / path).generic_string();
+    }
 
     // ------------------------------------------------------------ workers
 
@@ -185,7 +193,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 
         // Files that name files: a file that leads back to itself is an error, not a hang.
         thread_local std::vector<std::string> loading;
-        const std::string tag = std::to_string(reinterpret_cast<std::uintptr_t>(this)) + kind + ":" + path;
+        const std::string tag =
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)) + kind + ":" + path;
         if (std::find(loading.begin(), loading.end(), tag) != loading.end()) {
             return {nullptr, file + ": refers to itself through the files it names"};
         }
@@ -195,7 +204,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
         } pop;
 
         std::string bytes;
-        if (std::string err = readFile(root / path, file, bytes); !err.empty()) return {nullptr, err};
+        if (std::string err = readFile(root / path, file, bytes); !err.empty())
+            return {nullptr, err};
         AssetSource source{file, path, std::move(bytes), registry, *owner};
         try {
             std::shared_ptr<const Asset> asset = loader(source);
@@ -210,7 +220,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 
     LoadResult loadFile(const std::string& path, const std::string& kindIn) {
         if (!isSafeRelativePath(path)) {
-            return {nullptr, "'" + path + "' is not a relative path inside " + root.generic_string()};
+            return {nullptr,
+                    "'" + path + "' is not a relative path inside " + root.generic_string()};
         }
         std::string error;
         std::string kind = kindIn.empty() ? kindForPath(path, &error) : kindIn;
@@ -257,7 +268,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
             std::string where;
             for (auto& folder : folders) where += (where.empty() ? "" : ", ") + folder + "/";
             r.error = displayName(Catalogue::kFileName) + ": unknown " + what + " '" + name +
-                      "' (not listed, and no file for it in " + (where.empty() ? "no folder" : where) + ")";
+                      "' (not listed, and no file for it in " +
+                      (where.empty() ? "no folder" : where) + ")";
             return r;
         }
         if (r.kind.empty()) r.kind = kindForPath(r.path, &r.error);
@@ -271,9 +283,12 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 
     Resolved resolveResource(const std::string& path, const std::string& kind) const {
         if (!isSafeRelativePath(path)) {
-            return {{}, {}, "resource path '" + path + "' is not a relative path inside the assets folder"};
+            return {{},
+                    {},
+                    "resource path '" + path + "' is not a relative path inside the assets folder"};
         }
-        return resolve(catalogue.resource(path), {catalogue.resourceFolder()}, path, kind, "resource");
+        return resolve(catalogue.resource(path), {catalogue.resourceFolder()}, path, kind,
+                       "resource");
     }
 
     // ------------------------------------------------------------ handles
@@ -396,7 +411,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
         for (auto [index, generation] : waiters) {
             if (index >= slots.size()) continue;
             Slot& s = slots[index];
-            if (!s.active || s.generation != generation || s.status != LoadStatus::InProgress) continue;
+            if (!s.active || s.generation != generation || s.status != LoadStatus::InProgress)
+                continue;
             s.result = job->result;
             s.status = job->result ? LoadStatus::Succeeded : LoadStatus::Failed;
             if (!job->result) logError("Asset load failed: " + job->result.error);
@@ -419,7 +435,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 // ---------------------------------------------------------------- AssetHandle
 
 namespace {
-const char* const kInvalidHandle = "the load handle is no longer valid (released, or its asset service is gone)";
+const char* const kInvalidHandle =
+    "the load handle is no longer valid (released, or its asset service is gone)";
 }
 
 bool AssetHandle::isValid() const {
@@ -427,7 +444,9 @@ bool AssetHandle::isValid() const {
     return core && core->find(*this);
 }
 
-bool AssetHandle::isDone() const { return status() != LoadStatus::InProgress; }
+bool AssetHandle::isDone() const {
+    return status() != LoadStatus::InProgress;
+}
 
 LoadStatus AssetHandle::status() const {
     auto core = core_.lock();
@@ -469,17 +488,18 @@ void AssetHandle::release() {
 }
 
 bool AssetHandle::operator==(const AssetHandle& other) const {
-    return !core_.owner_before(other.core_) && !other.core_.owner_before(core_) && slot_ == other.slot_ &&
-           generation_ == other.generation_;
+    return !core_.owner_before(other.core_) && !other.core_.owner_before(core_) &&
+           slot_ == other.slot_ && generation_ == other.generation_;
 }
 
 // ---------------------------------------------------------------- Assets
 
-Assets::Opened Assets::open(Engine& engine, const std::filesystem::path& root, AssetsOptions options,
-                            const ComponentRegistry& registry) {
+Assets::Opened Assets::open(Engine& engine, const std::filesystem::path& root,
+                            AssetsOptions options, const ComponentRegistry& registry) {
     const std::string file = (root / Catalogue::kFileName).generic_string();
     std::string bytes;
-    if (std::string err = detail::readFile(root / Catalogue::kFileName, file, bytes); !err.empty()) {
+    if (std::string err = detail::readFile(root / Catalogue::kFileName, file, bytes);
+        !err.empty()) {
         return {nullptr, err};
     }
     std::string error;
@@ -488,10 +508,10 @@ Assets::Opened Assets::open(Engine& engine, const std::filesystem::path& root, A
     return {std::make_shared<Assets>(engine, root, std::move(*catalogue), options, registry), {}};
 }
 
-Assets::Assets(Engine& engine, std::filesystem::path root, Catalogue catalogue, AssetsOptions options,
-               const ComponentRegistry& registry)
-    : core_(std::make_shared<detail::AssetsCore>(engine, std::move(root), std::move(catalogue), options,
-                                                 registry)) {
+Assets::Assets(Engine& engine, std::filesystem::path root, Catalogue catalogue,
+               AssetsOptions options, const ComponentRegistry& registry)
+    : core_(std::make_shared<detail::AssetsCore>(engine, std::move(root), std::move(catalogue),
+                                                 options, registry)) {
     core_->owner = this;
     registerLoader(ObjectTemplate::kKind, {".json"}, [](const AssetSource& s) {
         Json doc = field::parseDocument(s.bytes, s.file);
@@ -551,7 +571,8 @@ AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::st
 }
 
 LoadResult Assets::load(const std::string& resourcePath, const std::string& kind) {
-    assert(std::this_thread::get_id() == core_->mainThread && "synchronous loads run on the main thread");
+    assert(std::this_thread::get_id() == core_->mainThread &&
+           "synchronous loads run on the main thread");
     detail::Resolved r = core_->resolveResource(resourcePath, kind);
     if (!r.error.empty()) return {nullptr, r.error};
     // The same file on its way in on a worker: wait for it rather than read it twice.
@@ -563,7 +584,8 @@ LoadResult Assets::load(const std::string& resourcePath, const std::string& kind
     return core_->loadFile(r.path, r.kind);
 }
 
-GameObject* Assets::instantiate(const std::string& resourcePath, const InstantiateOptions& options) {
+GameObject* Assets::instantiate(const std::string& resourcePath,
+                                const InstantiateOptions& options) {
     LoadResult r = load(resourcePath, ObjectTemplate::kKind);
     auto prefab = r.as<ObjectTemplate>();
     if (!prefab) {
@@ -606,11 +628,17 @@ std::size_t Assets::pendingCount() const {
     return n;
 }
 
-const Catalogue& Assets::catalogue() const { return core_->catalogue; }
-const std::filesystem::path& Assets::root() const { return core_->root; }
+const Catalogue& Assets::catalogue() const {
+    return core_->catalogue;
+}
+const std::filesystem::path& Assets::root() const {
+    return core_->root;
+}
 std::string Assets::displayName(const std::string& relativePath) const {
     return core_->displayName(relativePath);
 }
-Engine& Assets::engine() const { return core_->engine; }
+Engine& Assets::engine() const {
+    return core_->engine;
+}
 
 }  // namespace engine

@@ -105,10 +105,12 @@ public:
         std::string error;
     };
     // Opens an assets folder by reading its catalogue.json.
-    static Opened open(Engine& engine, const std::filesystem::path& root, AssetsOptions options = {},
+    static Opened open(Engine& engine, const std::filesystem::path& root,
+                       AssetsOptions options = {},
                        const ComponentRegistry& registry = ComponentRegistry::global());
 
-    Assets(Engine& engine, std::filesystem::path root, Catalogue catalogue, AssetsOptions options = {},
+    Assets(Engine& engine, std::filesystem::path root, Catalogue catalogue,
+           AssetsOptions options = {},
            const ComponentRegistry& registry = ComponentRegistry::global());
     ~Assets();
     Assets(const Assets&) = delete;
@@ -131,11 +133,13 @@ public:
     std::shared_ptr<const T> loadAs(const std::string& resourcePath, std::string* error = nullptr) {
         LoadResult r = load(resourcePath, T::kKind);
         auto typed = r.as<T>();
-        if (error) *error = (typed || !r.error.empty()) ? r.error : resourcePath + ": not a " + T::kKind;
+        if (error)
+            *error = (typed || !r.error.empty()) ? r.error : resourcePath + ": not a " + T::kKind;
         return typed;
     }
     // Loads a resource prefab and builds a copy; logs the error and returns null on failure.
-    GameObject* instantiate(const std::string& resourcePath, const InstantiateOptions& options = {});
+    GameObject* instantiate(const std::string& resourcePath,
+                            const InstantiateOptions& options = {});
     // Loads a file by relative path now, from the cache when it is there. Thread-safe.
     LoadResult loadFile(const std::string& relativePath, const std::string& kind = "");
 

@@ -54,7 +54,8 @@ std::string readPath(const Json& value, FieldContext& ctx) {
 CatalogueEntry readEntry(const Json& value, FieldContext& ctx) {
     if (value.is_string()) return {readPath(value, ctx), {}};
     if (!value.is_object()) {
-        ctx.fail(std::string("expected a path or {\"path\": …, \"kind\": …}, got ") + field::kindName(value));
+        ctx.fail(std::string("expected a path or {\"path\": …, \"kind\": …}, got ") +
+                 field::kindName(value));
     }
     field::requireMembers(value, ctx, {"path", "kind"});
     CatalogueEntry entry;
@@ -88,15 +89,17 @@ void readEntries(const Json& doc, const char* member, FieldContext& ctx,
 }  // namespace
 
 std::optional<Catalogue> Catalogue::parse(std::string_view text, const std::string& file,
-                                         std::string& error) {
+                                          std::string& error) {
     try {
         Json doc = field::parseDocument(text, file);
         FieldContext ctx(file, ComponentRegistry::global());
-        field::requireMembers(doc, ctx, {"scenes", "keys", "keyFolders", "resourceFolder", "resources"});
+        field::requireMembers(doc, ctx,
+                              {"scenes", "keys", "keyFolders", "resourceFolder", "resources"});
         Catalogue out;
         if (auto it = doc.find("scenes"); it != doc.end()) {
             auto at = ctx.member("scenes");
-            if (!it->is_array()) ctx.fail(std::string("expected array, got ") + field::kindName(*it));
+            if (!it->is_array())
+                ctx.fail(std::string("expected array, got ") + field::kindName(*it));
             for (std::size_t i = 0; i < it->size(); ++i) {
                 auto el = ctx.element(i);
                 const Json& s = (*it)[i];
@@ -110,7 +113,8 @@ std::optional<Catalogue> Catalogue::parse(std::string_view text, const std::stri
                     auto m = ctx.member("name");
                     scene.name = field::readString(*name, ctx);
                     if (scene.name.empty()) ctx.fail("a scene name may not be empty");
-                    if (out.sceneIndex(scene.name) >= 0) ctx.fail("scene '" + scene.name + "' is listed twice");
+                    if (out.sceneIndex(scene.name) >= 0)
+                        ctx.fail("scene '" + scene.name + "' is listed twice");
                 }
                 {
                     auto m = ctx.member("path");
@@ -123,7 +127,8 @@ std::optional<Catalogue> Catalogue::parse(std::string_view text, const std::stri
         readEntries(doc, "resources", ctx, out.resources_, false);
         if (auto it = doc.find("keyFolders"); it != doc.end()) {
             auto at = ctx.member("keyFolders");
-            if (!it->is_array()) ctx.fail(std::string("expected array, got ") + field::kindName(*it));
+            if (!it->is_array())
+                ctx.fail(std::string("expected array, got ") + field::kindName(*it));
             for (std::size_t i = 0; i < it->size(); ++i) {
                 auto el = ctx.element(i);
                 out.keyFolders_.push_back(readPath((*it)[i], ctx));

@@ -44,7 +44,9 @@ public:
 
     // For catalogues made in code (tests, tools). Paths must be safe relative paths.
     void addKey(const std::string& key, CatalogueEntry entry) { keys_[key] = std::move(entry); }
-    void addResource(const std::string& path, CatalogueEntry entry) { resources_[path] = std::move(entry); }
+    void addResource(const std::string& path, CatalogueEntry entry) {
+        resources_[path] = std::move(entry);
+    }
     void addKeyFolder(const std::string& folder) { keyFolders_.push_back(folder); }
     void setResourceFolder(const std::string& folder) { resourceFolder_ = folder; }
     void addScene(SceneEntry scene) { scenes_.push_back(std::move(scene)); }

@@ -19,7 +19,8 @@ public:
         auto at = ctx_.member("objects");
         if (!it->is_array()) ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
         if (singleRoot && it->size() != 1) {
-            ctx_.fail("a prefab holds exactly one root object, found " + std::to_string(it->size()));
+            ctx_.fail("a prefab holds exactly one root object, found " +
+                      std::to_string(it->size()));
         }
         for (std::size_t i = 0; i < it->size(); ++i) {
             auto el = ctx_.element(i);
@@ -62,7 +63,8 @@ private:
         std::string id = field::readString(*it, ctx_);
         if (id.empty()) ctx_.fail("an id may not be empty");
         auto [slot, fresh] = ids_.ids.try_emplace(id);
-        if (!fresh) ctx_.fail("duplicate id '" + id + "' (first declared at " + slot->second.where + ")");
+        if (!fresh)
+            ctx_.fail("duplicate id '" + id + "' (first declared at " + slot->second.where + ")");
         slot->second.isComponent = componentIndex >= 0;
         slot->second.object = objectIndex;
         slot->second.component = componentIndex;
@@ -88,9 +90,11 @@ private:
 
     void readObject(const Json& j, int parent, int depth) {
         // Deeper trees are surely broken files; refuse them before the stack runs out.
-        if (depth > kMaxDepth) ctx_.fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+        if (depth > kMaxDepth)
+            ctx_.fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
         field::requireMembers(
-            j, ctx_, {"name", "id", "active", "layer", "tag", "transform", "children", "components"});
+            j, ctx_,
+            {"name", "id", "active", "layer", "tag", "transform", "children", "components"});
         ObjectTemplate::ObjectNode node;
         node.parent = parent;
         node.name = "GameObject";
@@ -121,7 +125,8 @@ private:
 
         if (auto it = j.find("components"); it != j.end()) {
             auto m = ctx_.member("components");
-            if (!it->is_array()) ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
+            if (!it->is_array())
+                ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
             for (std::size_t k = 0; k < it->size(); ++k) {
                 auto el = ctx_.element(k);
                 readComponent((*it)[k], index);
@@ -129,7 +134,8 @@ private:
         }
         if (auto it = j.find("children"); it != j.end()) {
             auto m = ctx_.member("children");
-            if (!it->is_array()) ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
+            if (!it->is_array())
+                ctx_.fail(std::string("expected array, got ") + field::kindName(*it));
             for (std::size_t k = 0; k < it->size(); ++k) {
                 auto el = ctx_.element(k);
                 readObject((*it)[k], index, depth + 1);

@@ -52,7 +52,8 @@ public:
     // Builds a copy of every root and returns them in file order. The copy is
     // built switched off and wired completely before it is switched on, so
     // awake and onEnable see every field set; objects start on the next frame.
-    std::vector<GameObject*> instantiateAll(Engine& engine, const InstantiateOptions& options = {}) const;
+    std::vector<GameObject*> instantiateAll(Engine& engine,
+                                            const InstantiateOptions& options = {}) const;
     // The same for a one-root file; returns the root.
     GameObject& instantiate(Engine& engine, const InstantiateOptions& options = {}) const;
 

@@ -1,10 +1,10 @@
 #include "platform/engine/registry.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
-#include <cxxabi.h>
 
 #include "platform/engine/object.h"
 
@@ -43,15 +43,22 @@ namespace field {
 
 const char* kindName(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "boolean";
         case Json::value_t::number_integer:
         case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "number";
-        case Json::value_t::string: return "string";
-        case Json::value_t::array: return "array";
-        case Json::value_t::object: return "object";
-        default: return "other";
+        case Json::value_t::number_float:
+            return "number";
+        case Json::value_t::string:
+            return "string";
+        case Json::value_t::array:
+            return "array";
+        case Json::value_t::object:
+            return "object";
+        default:
+            return "other";
     }
 }
 
@@ -109,7 +116,8 @@ float readFloatAt(const Json& array, std::size_t i, FieldContext& ctx) {
 
 Vec2 readVec2(const Json& value, FieldContext& ctx) {
     if (!value.is_array() || value.size() != 2) {
-        if (value.is_array()) ctx.fail("expected [x, y], got " + std::to_string(value.size()) + " numbers");
+        if (value.is_array())
+            ctx.fail("expected [x, y], got " + std::to_string(value.size()) + " numbers");
         expected(ctx, "[x, y]", value);
     }
     return {readFloatAt(value, 0, ctx), readFloatAt(value, 1, ctx)};
@@ -118,7 +126,8 @@ Vec2 readVec2(const Json& value, FieldContext& ctx) {
 Vec3 readVec3(const Json& value, FieldContext& ctx, float z) {
     if (!value.is_array() || value.size() < 2 || value.size() > 3) {
         if (value.is_array()) {
-            ctx.fail("expected [x, y] or [x, y, z], got " + std::to_string(value.size()) + " numbers");
+            ctx.fail("expected [x, y] or [x, y, z], got " + std::to_string(value.size()) +
+                     " numbers");
         }
         expected(ctx, "[x, y] or [x, y, z]", value);
     }
@@ -149,7 +158,8 @@ Color readColor(const Json& value, FieldContext& ctx) {
     }
     if (!value.is_array() || value.size() < 3 || value.size() > 4) {
         if (value.is_array()) {
-            ctx.fail("expected [r, g, b] or [r, g, b, a], got " + std::to_string(value.size()) + " numbers");
+            ctx.fail("expected [r, g, b] or [r, g, b, a], got " + std::to_string(value.size()) +
+                     " numbers");
         }
         expected(ctx, "[r, g, b, a] or \"#RRGGBBAA\"", value);
     }
@@ -175,13 +185,15 @@ Json parseDocument(std::string_view text, const std::string& file) {
         }
         std::string detail = e.what();
         // nlohmann's text reads "[json.exception…] parse error at …: <what>"; keep <what>.
-        if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
+        if (auto colon = detail.find(": "); colon != std::string::npos)
+            detail = detail.substr(colon + 2);
         throw AssetError(file + ": invalid JSON at line " + std::to_string(line) + ", column " +
                          std::to_string(column) + ": " + detail);
     }
 }
 
-void requireMembers(const Json& value, FieldContext& ctx, std::initializer_list<std::string_view> allowed) {
+void requireMembers(const Json& value, FieldContext& ctx,
+                    std::initializer_list<std::string_view> allowed) {
     if (!value.is_object()) expected(ctx, "object", value);
     for (auto it = value.begin(); it != value.end(); ++it) {
         bool known = false;
@@ -210,15 +222,22 @@ std::string demangleName(const char* mangled) {
 }
 }  // namespace
 
-std::string demangle(const std::type_info& type) { return demangleName(type.name()); }
+std::string demangle(const std::type_info& type) {
+    return demangleName(type.name());
+}
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "no";
-        case ArgKind::Bool: return "a boolean";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a string";
+        case ArgKind::None:
+            return "no";
+        case ArgKind::Bool:
+            return "a boolean";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a string";
     }
     return "no";
 }
@@ -260,13 +279,17 @@ const IdTarget& lookupId(const Json& container, const char* member, FieldContext
 
 CallValue readArg(ArgKind kind, const Json& value, FieldContext& ctx) {
     switch (kind) {
-        case ArgKind::Bool: return field::readBool(value, ctx);
+        case ArgKind::Bool:
+            return field::readBool(value, ctx);
         case ArgKind::Int:
             return static_cast<int>(field::readInteger(value, ctx, std::numeric_limits<int>::min(),
                                                        std::numeric_limits<int>::max()));
-        case ArgKind::Float: return static_cast<float>(field::readNumber(value, ctx));
-        case ArgKind::String: return field::readString(value, ctx);
-        case ArgKind::None: break;
+        case ArgKind::Float:
+            return static_cast<float>(field::readNumber(value, ctx));
+        case ArgKind::String:
+            return field::readString(value, ctx);
+        case ArgKind::None:
+            break;
     }
     return {};
 }
@@ -274,7 +297,8 @@ CallValue readArg(ArgKind kind, const Json& value, FieldContext& ctx) {
 }  // namespace
 
 int resolveRef(const Json& value, FieldContext& ctx, bool wantObject,
-               const std::function<bool(const std::string&)>& accepts, const std::string& wantName) {
+               const std::function<bool(const std::string&)>& accepts,
+               const std::string& wantName) {
     if (value.is_null()) return -1;
     if (!value.is_object()) {
         ctx.fail(std::string("expected a reference {\"ref\": \"<id>\"} or null, got ") +
@@ -351,7 +375,8 @@ std::vector<CompiledCall> compileCalls(const Json& value, FieldContext& ctx, Arg
         } else if (kind == dynamicKind) {
             call.dynamic = true;
         } else {
-            ctx.fail("missing member 'arg': " + opName + " takes " + argKindName(kind) + " argument");
+            ctx.fail("missing member 'arg': " + opName + " takes " + argKindName(kind) +
+                     " argument");
         }
         call.label = ctx.file() + ": " + ctx.path() + " (" + opName + " on '" + id + "')";
         calls.push_back(std::move(call));
@@ -369,8 +394,9 @@ GameObject* objectAt(BuildContext& b, int index) {
     return b.objects[index];
 }
 
-std::vector<Setter> compileMembers(const std::vector<FieldInfo>& fields, const std::string& typeName,
-                                   const Json& value, FieldContext& ctx) {
+std::vector<Setter> compileMembers(const std::vector<FieldInfo>& fields,
+                                   const std::string& typeName, const Json& value,
+                                   FieldContext& ctx) {
     if (!value.is_object()) {
         ctx.fail("expected a " + typeName + " object, got " + field::kindName(value));
     }
@@ -411,7 +437,9 @@ void ComponentRegistry::add(const std::string& name, Factory factory) {
     entry(name).factory = std::move(factory);
 }
 
-bool ComponentRegistry::has(const std::string& name) const { return types_.count(name) > 0; }
+bool ComponentRegistry::has(const std::string& name) const {
+    return types_.count(name) > 0;
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) const {
     auto it = types_.find(name);
@@ -454,7 +482,8 @@ const detail::FieldInfo* ComponentRegistry::findField(const detail::TypeInfo& in
     return nullptr;
 }
 
-const detail::OpInfo* ComponentRegistry::findOp(const detail::TypeInfo& info, std::string_view name) const {
+const detail::OpInfo* ComponentRegistry::findOp(const detail::TypeInfo& info,
+                                                std::string_view name) const {
     for (const detail::TypeInfo* t = &info; t; t = baseOf(*t)) {
         auto it = t->ops.find(name);
         if (it != t->ops.end()) return &it->second;

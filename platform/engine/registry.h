@@ -140,7 +140,8 @@ Color readColor(const Json& value, FieldContext& ctx);
 // "<file>: invalid JSON at line L, column C: …".
 Json parseDocument(std::string_view text, const std::string& file);
 // Fails unless `value` is an object; then fails on any member not in `allowed`.
-void requireMembers(const Json& value, FieldContext& ctx, std::initializer_list<std::string_view> allowed);
+void requireMembers(const Json& value, FieldContext& ctx,
+                    std::initializer_list<std::string_view> allowed);
 }  // namespace field
 
 namespace detail {
@@ -200,11 +201,16 @@ template <class T>
 template <class P>
 constexpr ArgKind argKindOf() {
     using D = std::decay_t<P>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else static_assert(sizeof(D) == 0, "call arguments are bool, int, float or std::string");
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else
+        static_assert(sizeof(D) == 0, "call arguments are bool, int, float or std::string");
 }
 
 std::string demangle(const std::type_info& type);
@@ -244,9 +250,9 @@ struct IsCallbacks<BasicCallbackList<A...>> : std::true_type {};
 
 // Values read once and copied into every built copy.
 template <class V>
-constexpr bool kBuiltinPlain = std::is_arithmetic_v<V> || std::is_enum_v<V> ||
-                               std::is_same_v<V, std::string> || std::is_same_v<V, Vec2> ||
-                               std::is_same_v<V, Vec3> || std::is_same_v<V, Color>;
+constexpr bool kBuiltinPlain =
+    std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string> ||
+    std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Color>;
 
 // --- non-template parts of the readers (registry.cpp)
 std::int64_t readEnum(const Json& value, FieldContext& ctx, std::type_index type);
@@ -267,8 +273,9 @@ struct CompiledCall {
 std::vector<CompiledCall> compileCalls(const Json& value, FieldContext& ctx, ArgKind dynamicKind);
 Component* componentAt(BuildContext& b, int index);
 GameObject* objectAt(BuildContext& b, int index);
-std::vector<Setter> compileMembers(const std::vector<FieldInfo>& fields, const std::string& typeName,
-                                   const Json& value, FieldContext& ctx);
+std::vector<Setter> compileMembers(const std::vector<FieldInfo>& fields,
+                                   const std::string& typeName, const Json& value,
+                                   FieldContext& ctx);
 std::string cppTypeName(const ComponentRegistry& registry, std::type_index type);
 
 template <class V>
@@ -363,8 +370,8 @@ public:
                       "the member must belong to the registered type or a base of it");
         fields_->push_back({name, [member](const Json& j, FieldContext& ctx) -> detail::Setter {
                                 auto assign = detail::compileValue<V>(j, ctx);
-                                return [member, assign = std::move(assign)](void* owner,
-                                                                            detail::BuildContext& b) {
+                                return [member, assign = std::move(assign)](
+                                           void* owner, detail::BuildContext& b) {
                                     assign(ownerOf(owner)->*member, b);
                                 };
                             }});
@@ -373,9 +380,9 @@ public:
     // A reference (engine::Ref<GameObject>, engine::Ref<SomeComponent>) or a list of them.
     template <class C, class V>
     FieldsOf& ref(const std::string& name, V C::*member) {
-        static_assert(detail::IsRef<V>::value ||
-                          detail::IsRef<typename detail::ElementOf<V>::type>::value,
-                      "ref() takes an engine::Ref field or a list of them");
+        static_assert(
+            detail::IsRef<V>::value || detail::IsRef<typename detail::ElementOf<V>::type>::value,
+            "ref() takes an engine::Ref field or a list of them");
         return field(name, member);
     }
     // An asset-wired callback list.
@@ -448,9 +455,7 @@ private:
         detail::OpInfo op;
         if constexpr (sizeof...(P) == 0) {
             op.arg = detail::ArgKind::None;
-            op.call = [method](Component& c, const CallValue&) {
-                (static_cast<T&>(c).*method)();
-            };
+            op.call = [method](Component& c, const CallValue&) { (static_cast<T&>(c).*method)(); };
         } else {
             using A = std::decay_t<typename detail::FirstOf<P...>::type>;
             op.arg = detail::argKindOf<A>();
@@ -504,7 +509,8 @@ public:
 
     // An enum read by the names given.
     template <class E>
-    void registerEnum(const std::string& name, std::initializer_list<std::pair<const char*, E>> values) {
+    void registerEnum(const std::string& name,
+                      std::initializer_list<std::pair<const char*, E>> values) {
         static_assert(std::is_enum_v<E>);
         detail::EnumInfo info{name, {}};
         for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<std::int64_t>(v));
@@ -526,10 +532,11 @@ public:
     template <class T>
     void registerFieldType(std::function<T(const Json&, FieldContext&)> parser) {
         static_assert(std::is_copy_constructible_v<T> && std::is_default_constructible_v<T>);
-        customs_.insert_or_assign(std::type_index(typeid(T)),
-                                  [parser = std::move(parser)](const Json& j, FieldContext& ctx, void* out) {
-                                      *static_cast<T*>(out) = parser(j, ctx);
-                                  });
+        customs_.insert_or_assign(
+            std::type_index(typeid(T)),
+            [parser = std::move(parser)](const Json& j, FieldContext& ctx, void* out) {
+                *static_cast<T*>(out) = parser(j, ctx);
+            });
     }
     // An operation callback lists may call on any object.
     void addObjectOp(const std::string& name, std::function<void(GameObject&)> op);
@@ -537,7 +544,9 @@ public:
     void addObjectOp(const std::string& name, std::function<void(GameObject&, P)> op) {
         detail::ObjectOpInfo info;
         info.arg = detail::argKindOf<P>();
-        info.call = [op = std::move(op)](GameObject& o, const CallValue& v) { op(o, std::get<P>(v)); };
+        info.call = [op = std::move(op)](GameObject& o, const CallValue& v) {
+            op(o, std::get<P>(v));
+        };
         objectOps_[name] = std::move(info);
     }
 

@@ -93,7 +93,8 @@ SceneManager::SceneManager(Engine& engine, Assets& assets)
 
 SceneManager::~SceneManager() = default;
 
-std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(const std::string& name,
+                                                             LoadSceneMode mode) {
     auto op = std::make_shared<SceneOperation>();
     op->core_ = core_;
     op->name_ = name;
@@ -101,16 +102,18 @@ std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(const std::string& 
     const Catalogue& catalogue = core_->assets.catalogue();
     int index = catalogue.sceneIndex(name);
     if (index < 0) {
-        core_->failLater(op, core_->assets.displayName(Catalogue::kFileName) + ": no scene '" + name +
-                                 "' in the build list");
+        core_->failLater(op, core_->assets.displayName(Catalogue::kFileName) + ": no scene '" +
+                                 name + "' in the build list");
         return op;
     }
     op->buildIndex_ = index;
-    op->load_ = core_->assets.loadPathAsync(catalogue.scenes()[index].path, ObjectTemplate::kSceneKind);
+    op->load_ =
+        core_->assets.loadPathAsync(catalogue.scenes()[index].path, ObjectTemplate::kSceneKind);
     // The load's callback keeps the op alive until it is done, whether or not the caller keeps it.
-    op->load_.onCompleted([self = std::weak_ptr<detail::SceneManagerCore>(core_), op](const AssetHandle& h) {
-        if (auto core = self.lock()) core->loaded(op, h);
-    });
+    op->load_.onCompleted(
+        [self = std::weak_ptr<detail::SceneManagerCore>(core_), op](const AssetHandle& h) {
+            if (auto core = self.lock()) core->loaded(op, h);
+        });
     return op;
 }
 
@@ -120,8 +123,8 @@ std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(int buildIndex, Loa
     auto op = std::make_shared<SceneOperation>();
     op->core_ = core_;
     op->buildIndex_ = buildIndex;
-    core_->failLater(op, core_->assets.displayName(Catalogue::kFileName) + ": no scene at build index " +
-                             std::to_string(buildIndex));
+    core_->failLater(op, core_->assets.displayName(Catalogue::kFileName) +
+                             ": no scene at build index " + std::to_string(buildIndex));
     return op;
 }
 

@@ -34,7 +34,8 @@ namespace detail {
 struct SceneManagerCore;
 }
 
-class SceneOperation final : public AsyncOperation, public std::enable_shared_from_this<SceneOperation> {
+class SceneOperation final : public AsyncOperation,
+                             public std::enable_shared_from_this<SceneOperation> {
 public:
     // 0 to 0.9 while the file loads, 0.9 while activation is held, 1 when done.
     float progress() const { return progress_; }
@@ -79,7 +80,8 @@ public:
 
     std::shared_ptr<SceneOperation> loadSceneAsync(const std::string& name,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<SceneOperation> loadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<SceneOperation> loadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads a loaded scene at the next frame boundary.
     std::shared_ptr<SceneOperation> unloadSceneAsync(const std::string& name);
 

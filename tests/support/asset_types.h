@@ -172,6 +172,8 @@ inline void registerAssetTestTypes(engine::ComponentRegistry& r) {
 }
 
 // The test assets folder.
-inline std::string testAssetsRoot() { return std::string(BT_SOURCE_DIR) + "/tests/data/assets"; }
+inline std::string testAssetsRoot() {
+    return std::string(BT_SOURCE_DIR) + "/tests/data/assets";
+}
 
 }  // namespace testing_support

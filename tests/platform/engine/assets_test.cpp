@@ -82,7 +82,8 @@ TEST_F(AssetsTest, RoutineAwaitsLoad) {
     auto* runner = engine.createObject("Runner").addComponent<Runner>();
     std::string outcome;
     std::int64_t resumedAt = -1;
-    auto wait = [](Assets& a, engine::Engine& e, std::string& out, std::int64_t& frame) -> engine::Routine {
+    auto wait = [](Assets& a, engine::Engine& e, std::string& out,
+                   std::int64_t& frame) -> engine::Routine {
         AssetHandle load = a.loadAsync("LevelTest");
         co_await load;
         out = engine::loadStatusName(load.status());
@@ -92,7 +93,8 @@ TEST_F(AssetsTest, RoutineAwaitsLoad) {
     EXPECT_TRUE(outcome.empty());
     engine.tick();
     EXPECT_EQ(outcome, "Succeeded");
-    EXPECT_EQ(resumedAt, 0);  // completed in frame 0's main-thread step, resumed in its routine pass
+    EXPECT_EQ(resumedAt,
+              0);  // completed in frame 0's main-thread step, resumed in its routine pass
 }
 
 // A loader that only returns once a second load is inside a loader too, so the
@@ -117,7 +119,8 @@ struct Rendezvous {
     }
 };
 
-class DeliveryTest : public AssetsTest, public testing::WithParamInterface<AssetsOptions::Delivery> {};
+class DeliveryTest : public AssetsTest,
+                     public testing::WithParamInterface<AssetsOptions::Delivery> {};
 
 TEST_P(DeliveryTest, TwoLoadsAreInFlightAtOnceOnWorkerThreads) {
     AssetsOptions options;
@@ -140,9 +143,11 @@ TEST_P(DeliveryTest, TwoLoadsAreInFlightAtOnceOnWorkerThreads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeliveryTest,
-                         testing::Values(AssetsOptions::Delivery::NextFrame, AssetsOptions::Delivery::WhenReady),
+                         testing::Values(AssetsOptions::Delivery::NextFrame,
+                                         AssetsOptions::Delivery::WhenReady),
                          [](const auto& info) {
-                             return info.param == AssetsOptions::Delivery::NextFrame ? "NextFrame" : "WhenReady";
+                             return info.param == AssetsOptions::Delivery::NextFrame ? "NextFrame"
+                                                                                     : "WhenReady";
                          });
 
 TEST_F(AssetsTest, ReleasedHandleIsDetectablyInvalid) {
@@ -249,7 +254,8 @@ TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
         EXPECT_EQ(h.status(), LoadStatus::Failed) << key;
         EXPECT_THAT(h.error(), HasSubstr("is not a plain name")) << key;
     }
-    for (const char* path : {"../assets/catalogue", "/etc/passwd", "UI/../../x", "UI//Rate", "C:\\x"}) {
+    for (const char* path :
+         {"../assets/catalogue", "/etc/passwd", "UI/../../x", "UI//Rate", "C:\\x"}) {
         engine::LoadResult r = assets->load(path);
         EXPECT_FALSE(r) << path;
         EXPECT_THAT(r.error, HasSubstr("is not a relative path")) << path;
@@ -269,7 +275,8 @@ TEST_F(AssetsTest, ShippedAssetsFolderOpensAndItsScenesParse) {
     EXPECT_EQ(scenes[1].name, "Main");
     EXPECT_EQ(scenes[2].name, "Menu");
     std::vector<AssetHandle> loads;
-    for (auto& s : scenes) loads.push_back(opened.value->loadPathAsync(s.path, ObjectTemplate::kSceneKind));
+    for (auto& s : scenes)
+        loads.push_back(opened.value->loadPathAsync(s.path, ObjectTemplate::kSceneKind));
     engine.tick();
     for (auto& l : loads) EXPECT_EQ(l.status(), LoadStatus::Succeeded) << l.error();
 }

@@ -17,7 +17,8 @@ TEST(CatalogueTest, ReadsScenesKeysAndResources) {
         "keyFolders": ["levels", "bonus"],
         "resourceFolder": "res",
         "resources": {"Sound Table": "audio/table.json"}
-    })", "catalogue.json", error);
+    })",
+                              "catalogue.json", error);
     ASSERT_TRUE(c) << error;
     EXPECT_EQ(c->sceneIndex("Main"), 1);
     EXPECT_EQ(c->sceneIndex("Menu"), -1);
@@ -50,13 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCatalogue{R"({"scenes": [}")", "assets/catalogue.json: invalid JSON at line 1"},
         BadCatalogue{R"({"scene": []})", "assets/catalogue.json: scene: unknown field"},
         BadCatalogue{R"({"scenes": [{"name": "Main"}]})", "scenes[0]: missing member 'path'"},
-        BadCatalogue{R"({"scenes": [{"name": "A", "path": "a.json"}, {"name": "A", "path": "b.json"}]})",
-                     "scenes[1].name: scene 'A' is listed twice"},
-        BadCatalogue{R"({"keys": {"Level7": 7}})", "keys.Level7: expected a path or {\"path\": …, \"kind\": …}, got number"},
-        BadCatalogue{R"({"keys": {"Level7": "../secret.json"}})", "keys.Level7: '../secret.json' is not a relative path"},
+        BadCatalogue{
+            R"({"scenes": [{"name": "A", "path": "a.json"}, {"name": "A", "path": "b.json"}]})",
+            "scenes[1].name: scene 'A' is listed twice"},
+        BadCatalogue{R"({"keys": {"Level7": 7}})",
+                     "keys.Level7: expected a path or {\"path\": …, \"kind\": …}, got number"},
+        BadCatalogue{R"({"keys": {"Level7": "../secret.json"}})",
+                     "keys.Level7: '../secret.json' is not a relative path"},
         BadCatalogue{R"({"keys": {"a/b": "x.json"}})", "keys.a/b: not a plain key name"},
         BadCatalogue{R"({"keyFolders": ["/etc"]})", "keyFolders[0]: '/etc' is not a relative path"},
-        BadCatalogue{R"({"resources": {"UI/Rate": {"file": "x.json"}}})", "resources.UI/Rate.file: unknown field"}));
+        BadCatalogue{R"({"resources": {"UI/Rate": {"file": "x.json"}}})",
+                     "resources.UI/Rate.file: unknown field"}));
 
 struct PathCase {
     const char* path;
@@ -69,13 +74,13 @@ TEST_P(SafePathTest, StaysInsideTheFolder) {
     EXPECT_EQ(engine::isSafeRelativePath(GetParam().path), GetParam().safe) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SafePathTest,
-                         testing::Values(PathCase{"levels/Level7.json", true}, PathCase{"Sound Table", true},
-                                         PathCase{"UI/Check Connect", true}, PathCase{"", false},
-                                         PathCase{"/abs", false}, PathCase{"a/../b", false}, PathCase{"..", false},
-                                         PathCase{"./a", false}, PathCase{"a//b", false}, PathCase{"a/", false},
-                                         PathCase{"a\\b", false}, PathCase{"C:x", false},
-                                         PathCase{"a\nb", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SafePathTest,
+    testing::Values(PathCase{"levels/Level7.json", true}, PathCase{"Sound Table", true},
+                    PathCase{"UI/Check Connect", true}, PathCase{"", false},
+                    PathCase{"/abs", false}, PathCase{"a/../b", false}, PathCase{"..", false},
+                    PathCase{"./a", false}, PathCase{"a//b", false}, PathCase{"a/", false},
+                    PathCase{"a\\b", false}, PathCase{"C:x", false}, PathCase{"a\nb", false}));
 
 TEST(SafeKeyTest, IsOneSegment) {
     EXPECT_TRUE(engine::isSafeKey("Level12"));

@@ -142,14 +142,15 @@ TEST_F(ObjectTemplateTest, CopyIsWiredBeforeAwakeAndStartsNextFrame) {
     EXPECT_TRUE(l->awakeSawTick);
     EXPECT_FLOAT_EQ(l->awakeSawDelay, 1.5f);
     // The inactive hint child is not awoken; the disabled component awakes but is not enabled.
-    EXPECT_THAT(assetLog(), ElementsAre("awake:Level7(Clone)", "enable:Level7(Clone)", "awake:tick",
-                                        "enable:tick", "awake:item2", "awake:recorder", "enable:recorder"));
+    EXPECT_THAT(assetLog(),
+                ElementsAre("awake:Level7(Clone)", "enable:Level7(Clone)", "awake:tick",
+                            "enable:tick", "awake:item2", "awake:recorder", "enable:recorder"));
 }
 
 TEST_F(ObjectTemplateTest, AuthoredInactiveRootStaysAsleep) {
     auto parsed = ObjectTemplate::parse(
-        R"({"objects": [{"name": "Popup", "active": false, "components": [{"type": "Noted"}]}]})", "popup.json",
-        registry);
+        R"({"objects": [{"name": "Popup", "active": false, "components": [{"type": "Noted"}]}]})",
+        "popup.json", registry);
     ASSERT_TRUE(parsed.value) << parsed.error;
     GameObject& popup = parsed.value->instantiate(engine);
     EXPECT_FALSE(popup.activeSelf());
@@ -159,7 +160,8 @@ TEST_F(ObjectTemplateTest, AuthoredInactiveRootStaysAsleep) {
 }
 
 TEST_F(ObjectTemplateTest, BuildsUnderParentOrIntoGivenSceneWithoutCloneNames) {
-    auto parsed = ObjectTemplate::parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "two.json", registry,
+    auto parsed = ObjectTemplate::parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})",
+                                        "two.json", registry,
                                         /*singleRoot=*/false);
     ASSERT_TRUE(parsed.value) << parsed.error;
     engine::Scene& scene = engine.createScene("Other");
@@ -195,7 +197,9 @@ TEST_F(ObjectTemplateTest, CallToDestroyedTargetIsSkipped) {
     engine::removeLogSink(sink);
     EXPECT_THAT(rec->calls, ElementsAre("first", "count 2", "last"));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_THAT(warnings[0], HasSubstr("LevelTest.json: objects[0].components[0].winAction[2] (Play on 'tick')"));
+    EXPECT_THAT(
+        warnings[0],
+        HasSubstr("LevelTest.json: objects[0].components[0].winAction[2] (Play on 'tick')"));
 }
 
 TEST(ObjectTemplateReadTest, RefusesTreesNestedTooDeep) {
@@ -237,27 +241,46 @@ TEST_P(BadFileTest, FailsCleanlyNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadFileTest,
     testing::Values(
-        BadFile{"UnknownType", "bad/UnknownType.json: objects[0].components[0].type: unknown component type 'Nope'"},
-        BadFile{"UnknownField", "bad/UnknownField.json: objects[0].components[0].delayWinn: unknown field of TestLevel"},
+        BadFile{
+            "UnknownType",
+            "bad/UnknownType.json: objects[0].components[0].type: unknown component type 'Nope'"},
+        BadFile{"UnknownField",
+                "bad/UnknownField.json: objects[0].components[0].delayWinn: unknown field of "
+                "TestLevel"},
         BadFile{"WrongType",
-                "bad/WrongType.json: objects[0].children[2].components[1].delayWin: expected number, got string"},
+                "bad/WrongType.json: objects[0].children[2].components[1].delayWin: expected "
+                "number, got string"},
         BadFile{"DanglingRef",
-                "bad/DanglingRef.json: objects[0].components[0].tick.ref: no object or component has the id 'missing'"},
-        BadFile{"WrongRefType", "bad/WrongRefType.json: objects[0].components[0].tick: object 'hint' has no Tick"},
+                "bad/DanglingRef.json: objects[0].components[0].tick.ref: no object or component "
+                "has the id 'missing'"},
+        BadFile{"WrongRefType",
+                "bad/WrongRefType.json: objects[0].components[0].tick: object 'hint' has no Tick"},
         BadFile{"BadTarget",
-                "bad/BadTarget.json: objects[0].components[0].winAction[0].target: no object or component has the id "
+                "bad/BadTarget.json: objects[0].components[0].winAction[0].target: no object or "
+                "component has the id "
                 "'ghost'"},
         BadFile{"UnknownOp",
-                "bad/UnknownOp.json: objects[0].components[0].winAction[0].op: unknown operation 'Explode' of Tick"},
-        BadFile{"BadArg", "bad/BadArg.json: objects[0].components[0].winAction[0].arg: expected boolean, got number"},
-        BadFile{"MissingArg", "bad/MissingArg.json: objects[0].components[1].winAction[0]: missing member 'arg'"},
-        BadFile{"UnknownEnum", "bad/UnknownEnum.json: objects[0].components[0].levelType: unknown TestKind 'Sideways'"},
+                "bad/UnknownOp.json: objects[0].components[0].winAction[0].op: unknown operation "
+                "'Explode' of Tick"},
+        BadFile{"BadArg",
+                "bad/BadArg.json: objects[0].components[0].winAction[0].arg: expected boolean, got "
+                "number"},
+        BadFile{"MissingArg",
+                "bad/MissingArg.json: objects[0].components[1].winAction[0]: missing member 'arg'"},
+        BadFile{"UnknownEnum",
+                "bad/UnknownEnum.json: objects[0].components[0].levelType: unknown TestKind "
+                "'Sideways'"},
         BadFile{"DuplicateId", "bad/DuplicateId.json: objects[0].children[0].id: duplicate id 'x'"},
-        BadFile{"UnknownObjectMember", "bad/UnknownObjectMember.json: objects[0].nmae: unknown field"},
-        BadFile{"BadCustom", "bad/BadCustom.json: objects[0].components[0].icon: expected an icon name"},
-        BadFile{"BadVector", "bad/BadVector.json: objects[0].components[0].anchor: expected [x, y] or [x, y, z]"},
+        BadFile{"UnknownObjectMember",
+                "bad/UnknownObjectMember.json: objects[0].nmae: unknown field"},
+        BadFile{"BadCustom",
+                "bad/BadCustom.json: objects[0].components[0].icon: expected an icon name"},
+        BadFile{
+            "BadVector",
+            "bad/BadVector.json: objects[0].components[0].anchor: expected [x, y] or [x, y, z]"},
         BadFile{"SelfRef", "bad/SelfRef.json: refers to itself"},
-        BadFile{"TwoRoots", "bad/TwoRoots.json: objects: a prefab holds exactly one root object, found 2"},
+        BadFile{"TwoRoots",
+                "bad/TwoRoots.json: objects: a prefab holds exactly one root object, found 2"},
         BadFile{"InvalidJson", "bad/InvalidJson.json: invalid JSON at line 3"},
         BadFile{"Missing", "levels/Missing.json: file not found"},
         BadFile{"NoSuchLevel", "catalogue.json: unknown asset key 'NoSuchLevel'"}),

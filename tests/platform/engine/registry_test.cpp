@@ -59,8 +59,8 @@ TEST(RegistryTest, RegisteringANameAgainReplacesIt) {
     ComponentRegistry r;
     registerAssetTestTypes(r);
     r.add<TestLevel>("TestLevel").field("count", &TestLevel::count);
-    auto parsed = ObjectTemplate::parse(R"({"objects": [{"components": [{"type": "TestLevel", "title": "x"}]}]})",
-                                        "l.json", r);
+    auto parsed = ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "TestLevel", "title": "x"}]}]})", "l.json", r);
     EXPECT_THAT(parsed.error, HasSubstr("title: unknown field of TestLevel"));
 }
 
@@ -70,7 +70,8 @@ TEST(RegistryTest, ObjectOperationsCanBeAdded) {
     r.addObjectOp("Rename", [](engine::GameObject& o) { o.setName("renamed"); });
     auto parsed = ObjectTemplate::parse(R"({"objects": [{"id": "me", "components": [
         {"type": "TestLevel", "winAction": [{"target": "me", "op": "Rename"}, {"target": "me", "op": "SetActive", "arg": false}]}
-    ]}]})", "l.json", r);
+    ]}]})",
+                                        "l.json", r);
     ASSERT_TRUE(parsed.value) << parsed.error;
     engine::Engine engine;
     engine::GameObject& o = parsed.value->instantiate(engine);
@@ -93,7 +94,8 @@ TEST_P(FieldErrorTest, NamesTheField) {
         .field("opaque", &Oddities::opaque)
         .field("unregistered", &Oddities::unregistered)
         .field("small", &Oddities::small);
-    std::string text = std::string(R"({"objects": [{"components": [)") + GetParam().component + "]}]}";
+    std::string text =
+        std::string(R"({"objects": [{"components": [)") + GetParam().component + "]}]}";
     auto parsed = ObjectTemplate::parse(text, "f.json", r);
     EXPECT_FALSE(parsed.value);
     EXPECT_THAT(parsed.error, HasSubstr(GetParam().error));
@@ -102,33 +104,52 @@ TEST_P(FieldErrorTest, NamesTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FieldErrorTest,
     testing::Values(
-        FieldError{R"({"type": "TestLevel", "count": 1.5})", "f.json: objects[0].components[0].count: expected integer, got 1.5"},
-        FieldError{R"({"type": "TestLevel", "count": 3000000000})", "count: integer 3000000000 is out of range"},
-        FieldError{R"({"type": "Oddities", "small": 256})", "small: integer 256 is out of range (0 to 255)"},
+        FieldError{R"({"type": "TestLevel", "count": 1.5})",
+                   "f.json: objects[0].components[0].count: expected integer, got 1.5"},
+        FieldError{R"({"type": "TestLevel", "count": 3000000000})",
+                   "count: integer 3000000000 is out of range"},
+        FieldError{R"({"type": "Oddities", "small": 256})",
+                   "small: integer 256 is out of range (0 to 255)"},
         FieldError{R"({"type": "TestLevel", "flag": 1})", "flag: expected boolean, got number"},
         FieldError{R"({"type": "TestLevel", "title": null})", "title: expected string, got null"},
-        FieldError{R"({"type": "TestLevel", "offset": [1]})", "offset: expected [x, y], got 1 numbers"},
-        FieldError{R"({"type": "TestLevel", "offset": [1, "2"]})", "offset[1]: expected number, got string"},
-        FieldError{R"({"type": "TestLevel", "tint": "#12345"})", "tint: expected a colour \"#RRGGBB\""},
-        FieldError{R"({"type": "TestLevel", "tint": [1, 1]})", "tint: expected [r, g, b] or [r, g, b, a]"},
-        FieldError{R"({"type": "TestLevel", "numbers": [1, "x"]})", "numbers[1]: expected integer, got string"},
-        FieldError{R"({"type": "TestLevel", "kinds": "Erase"})", "kinds: expected array, got string"},
-        FieldError{R"({"type": "TestLevel", "levelType": 2})", "levelType: expected a TestKind name, got number"},
-        FieldError{R"({"type": "TestLevel", "tick": "tick"})", "tick: expected a reference {\"ref\": \"<id>\"} or null"},
-        FieldError{R"({"type": "TestLevel", "tick": {"ref": "t", "x": 1}})", "tick.x: unknown field"},
-        FieldError{R"({"type": "TestLevel", "wins": [{"nmes": []}]})", "wins[0].nmes: unknown field of WinRecord"},
-        FieldError{R"({"type": "TestLevel", "winAction": {}})", "winAction: expected a list of calls, got object"},
-        FieldError{R"({"type": "TestLevel", "id": "me", "winAction": [{"target": "me", "op": "Play"}]})",
-                   "winAction[0].op: unknown operation 'Play' of TestLevel"},
-        FieldError{R"({"type": "TestLevel", "id": "me", "winAction": [{"target": "me", "op": "ShowHint", "arg": 1}]})",
-                   "winAction[0].arg: ShowHint takes no argument"},
+        FieldError{R"({"type": "TestLevel", "offset": [1]})",
+                   "offset: expected [x, y], got 1 numbers"},
+        FieldError{R"({"type": "TestLevel", "offset": [1, "2"]})",
+                   "offset[1]: expected number, got string"},
+        FieldError{R"({"type": "TestLevel", "tint": "#12345"})",
+                   "tint: expected a colour \"#RRGGBB\""},
+        FieldError{R"({"type": "TestLevel", "tint": [1, 1]})",
+                   "tint: expected [r, g, b] or [r, g, b, a]"},
+        FieldError{R"({"type": "TestLevel", "numbers": [1, "x"]})",
+                   "numbers[1]: expected integer, got string"},
+        FieldError{R"({"type": "TestLevel", "kinds": "Erase"})",
+                   "kinds: expected array, got string"},
+        FieldError{R"({"type": "TestLevel", "levelType": 2})",
+                   "levelType: expected a TestKind name, got number"},
+        FieldError{R"({"type": "TestLevel", "tick": "tick"})",
+                   "tick: expected a reference {\"ref\": \"<id>\"} or null"},
+        FieldError{R"({"type": "TestLevel", "tick": {"ref": "t", "x": 1}})",
+                   "tick.x: unknown field"},
+        FieldError{R"({"type": "TestLevel", "wins": [{"nmes": []}]})",
+                   "wins[0].nmes: unknown field of WinRecord"},
+        FieldError{R"({"type": "TestLevel", "winAction": {}})",
+                   "winAction: expected a list of calls, got object"},
+        FieldError{
+            R"({"type": "TestLevel", "id": "me", "winAction": [{"target": "me", "op": "Play"}]})",
+            "winAction[0].op: unknown operation 'Play' of TestLevel"},
+        FieldError{
+            R"({"type": "TestLevel", "id": "me", "winAction": [{"target": "me", "op": "ShowHint", "arg": 1}]})",
+            "winAction[0].arg: ShowHint takes no argument"},
         FieldError{R"({"type": "TestLevel", "id": "me", "winAction": [{"op": "ShowHint"}]})",
                    "winAction[0]: missing member 'target'"},
-        FieldError{R"({"type": "TestLevel", "notes": "text/notes.txt"})", "notes: needs the asset service"},
-        FieldError{R"({"type": "Oddities", "opaque": 1})", "opaque: no field kind is registered for C++ type"},
+        FieldError{R"({"type": "TestLevel", "notes": "text/notes.txt"})",
+                   "notes: needs the asset service"},
+        FieldError{R"({"type": "Oddities", "opaque": 1})",
+                   "opaque: no field kind is registered for C++ type"},
         FieldError{R"({"type": "Oddities", "unregistered": "A"})", "unregistered: enum type"},
         FieldError{R"({"id": 3, "type": "Tick"})", "components[0].id: expected string, got number"},
-        FieldError{R"({"type": "Tick", "enabled": "no"})", "components[0].enabled: expected boolean, got string"},
+        FieldError{R"({"type": "Tick", "enabled": "no"})",
+                   "components[0].enabled: expected boolean, got string"},
         FieldError{R"({"id": "x"})", "components[0]: missing member 'type'"}));
 
 TEST(FieldReadersTest, VectorsAndColoursFillDefaults) {

@@ -26,8 +26,10 @@ protected:
         EXPECT_TRUE(opened.value) << opened.error;
         assets = opened.value;
         scenes = std::make_unique<SceneManager>(engine, *assets);
-        engine.sceneUnloaded.subscribe([](engine::Scene& s) { assetLog().push_back("unloaded:" + s.name()); });
-        engine.sceneLoaded.subscribe([](engine::Scene& s) { assetLog().push_back("loaded:" + s.name()); });
+        engine.sceneUnloaded.subscribe(
+            [](engine::Scene& s) { assetLog().push_back("unloaded:" + s.name()); });
+        engine.sceneLoaded.subscribe(
+            [](engine::Scene& s) { assetLog().push_back("loaded:" + s.name()); });
     }
     ~SceneManagerTest() override { engine::setConsoleLogging(true); }
 
@@ -81,13 +83,14 @@ TEST_F(SceneManagerTest, HeldActivationWaitsAtNineTenthsUntilAllowed) {
     EXPECT_EQ(engine.findObject("Loader"), nullptr);
     // The old scene goes first, then the new one awakes.
     EXPECT_THAT(assetLog(), ElementsAre("destroy:Loader", "unloaded:Preload", "awake:Level Manager",
-                                        "enable:Level Manager", "awake:Canvas", "enable:Canvas", "awake:tick",
-                                        "enable:tick", "loaded:Main"));
+                                        "enable:Level Manager", "awake:Canvas", "enable:Canvas",
+                                        "awake:tick", "enable:tick", "loaded:Main"));
 
     // References cross the scene's roots.
     auto* canvas = engine.findObject("Canvas")->getComponent<TestLevel>();
     canvas->winAction.invoke();
-    EXPECT_THAT(engine.findObject("Level Manager")->getComponent<Recorder>()->calls, ElementsAre("across roots"));
+    EXPECT_THAT(engine.findObject("Level Manager")->getComponent<Recorder>()->calls,
+                ElementsAre("across roots"));
     EXPECT_NE(canvas->tick.get(), nullptr);
 }
 
@@ -136,8 +139,8 @@ TEST_F(SceneManagerTest, BrokenSceneLeavesTheOpenSceneAlone) {
     engine.tick();
     ASSERT_TRUE(op->isDone());
     EXPECT_TRUE(op->failed());
-    EXPECT_THAT(op->error(),
-                HasSubstr("scenes/Broken.json: objects[0].components[1].type: unknown component type 'NoSuchType'"));
+    EXPECT_THAT(op->error(), HasSubstr("scenes/Broken.json: objects[0].components[1].type: unknown "
+                                       "component type 'NoSuchType'"));
     EXPECT_THAT(loadedNames(), ElementsAre("Menu"));
     EXPECT_EQ(componentsMade(), made);
     EXPECT_TRUE(assetLog().empty());
