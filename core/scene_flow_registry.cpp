@@ -8,9 +8,9 @@
 #include "platform/engine/registry.h"
 
 void registerSceneFlowComponents(engine::ComponentRegistry& registry) {
-    registry.registerEnum<SceneName>("SceneName", {{"Preload", SceneName::Preload},
-                                                   {"Main", SceneName::Main},
-                                                   {"Menu", SceneName::Menu}});
+    registry.registerEnum<SceneName>(
+        "SceneName",
+        {{"Preload", SceneName::Preload}, {"Main", SceneName::Main}, {"Menu", SceneName::Menu}});
     registry.add<SceneAutoLoad>("SceneAutoLoad")
         .field("sceneNameToLoad", &SceneAutoLoad::sceneNameToLoad)
         .field("minLoadingTime", &SceneAutoLoad::minLoadingTime)
