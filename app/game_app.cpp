@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/pointer_dispatch.h"
+#include "platform/engine/script_runner.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs.h"
 #include "platform/engine/prefs_autoflush.h"
@@ -90,6 +93,21 @@ int runGame(const Options& options) {
     if (!options.traceFile.empty() && !trace->openFile(options.traceFile)) return 1;
     engine::installTrace(trace);
     TraceWiring wiring(*trace, *prefs);
+    // The script runner goes first so that its events reach the input service
+    // in the frame their step runs.
+    std::unique_ptr<engine::ScriptRunner> runner;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        auto script = engine::loadScript(options.scriptFile, error);
+        if (!script) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
+    }
+    engine::Input::install(eng);
+    engine::PointerDispatcher::install(eng);
+
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
@@ -101,9 +119,11 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
+    int status = runner && runner->failed() ? 3 : 0;
+    runner.reset();
     trace->flush();
     engine::installTrace(nullptr);
-    return 0;
+    return status;
 }
 
 }  // namespace app

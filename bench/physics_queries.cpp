@@ -1,0 +1,50 @@
+// Cost of the 2D queries, which scan the engine's live components: a level of
+// N colliders among as many plain components, probed the way a tap is.
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/collider.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/physics.h"
+
+namespace {
+
+class Plain : public engine::Component {};
+
+void populate(engine::Engine& engine, int n) {
+    for (int i = 0; i < n; ++i) {
+        engine::GameObject& o = engine.createObject("thing");
+        o.transform().setLocalPosition({static_cast<float>(i % 20) - 10,
+                                        static_cast<float>(i / 20) - 10,
+                                        static_cast<float>(i % 7)});
+        o.transform().setLocalRotation(static_cast<float>(i * 13 % 360));
+        o.addComponent<Plain>();
+        if (i % 3 == 0)
+            o.addComponent<engine::CircleCollider2D>()->setRadius(0.6f);
+        else if (i % 3 == 1)
+            o.addComponent<engine::BoxCollider2D>()->setSize({1, 0.7f});
+        else
+            o.addComponent<engine::PolygonCollider2D>()->setPoints(
+                {{0, 0}, {1, 0}, {1, 1}, {0.5f, 0.3f}, {0, 1}});
+    }
+}
+
+void BM_OverlapCircle(benchmark::State& state) {
+    engine::Engine engine;
+    populate(engine, static_cast<int>(state.range(0)));
+    engine::Physics2D& physics = engine::Physics2D::of(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(physics.overlapCircle({0.3f, 0.2f}, 0.5f));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OverlapCircle)->Arg(50)->Arg(500)->Arg(2000);
+
+void BM_OverlapCircleAll(benchmark::State& state) {
+    engine::Engine engine;
+    populate(engine, static_cast<int>(state.range(0)));
+    engine::Physics2D& physics = engine::Physics2D::of(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(physics.overlapCircleAll({0.3f, 0.2f}, 3));
+}
+BENCHMARK(BM_OverlapCircleAll)->Arg(50)->Arg(500)->Arg(2000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
