@@ -127,6 +127,7 @@ void AudioDevice::advance(double seconds) {
     }
     voices_ = std::move(kept);
     for (const Voice& v : ended) onEnd(v);
+    ended.clear();  // lets go of clips nobody else holds before the backend looks
     onAdvance();
 }
 
