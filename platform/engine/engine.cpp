@@ -52,9 +52,13 @@ void Engine::unloadScene(Scene& scene) {
     std::vector<GameObject*> roots;
     for (auto& r : scene.roots_) roots.push_back(r.get());
     for (GameObject* r : roots) {
-        if (!r->destroyed_) teardown(*r);
+        if (!r->destroyed_) teardown(*r, false);
     }
     scene.loaded_ = false;
+    // Freed together: removing roots one at a time would be quadratic.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    doomed.swap(scene.roots_);
+    doomed.clear();
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
     if (it == scenes_.end()) return;
     std::unique_ptr<Scene> owned = std::move(*it);
@@ -140,19 +144,19 @@ void Engine::teardownComponent(Component& c) {
     c.endLife();
 }
 
-void Engine::teardown(GameObject& object) {
+void Engine::teardown(GameObject& object, bool detach) {
     if (object.destroyed_) return;
     object.destroyRequested_ = true;
-    // Children first, so that a parent's onDestroy may still read nothing dead in itself.
+    // Children first; they are freed with their parent, not one by one.
     std::vector<GameObject*> kids;
     for (auto& ch : object.children_) kids.push_back(ch.get());
-    for (GameObject* ch : kids) teardown(*ch);
+    for (GameObject* ch : kids) teardown(*ch, false);
     std::vector<Component*> comps;
     for (auto& c : object.components_) comps.push_back(c.get());
     for (Component* c : comps) teardownComponent(*c);
     objectDestroyed.invoke(object);
     object.destroyed_ = true;
-    if (!object.parent_ || !object.parent_->destroyed_) removeObject(object);
+    if (detach) removeObject(object);
 }
 
 void Engine::removeObject(GameObject& object) {
@@ -163,21 +167,23 @@ void Engine::removeObject(GameObject& object) {
 
 // ------------------------------------------------------------------ frame
 
-void Engine::registerComponent(Component* c) { components_.push_back(c); }
+void Engine::registerComponent(Component* c) {
+    c->engineSlot_ = components_.size();
+    components_.push_back(c);
+}
 
 void Engine::unregisterComponent(Component* c) {
-    for (auto& slot : components_) {
-        if (slot == c) {
-            slot = nullptr;
-            componentsDirty_ = true;
-            return;
-        }
+    std::size_t slot = c->engineSlot_;
+    if (slot < components_.size() && components_[slot] == c) {
+        components_[slot] = nullptr;
+        componentsDirty_ = true;
     }
 }
 
 void Engine::compactComponents() {
-    if (!componentsDirty_) return;
+    if (!componentsDirty_ || passDepth_ > 0) return;
     std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->engineSlot_ = i;
     componentsDirty_ = false;
 }
 
@@ -239,6 +245,7 @@ void Engine::tick() {
     // 3. completions from other threads
     mainThread_.drain();
     // 4. start + update over a snapshot
+    ++passDepth_;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -263,6 +270,7 @@ void Engine::tick() {
         Component* c = components_[i];
         if (c && c->started_ && c->isAlive() && c->isActiveAndEnabled()) c->lateUpdate();
     }
+    --passDepth_;
     // 7-8. tweens, render
     runHooks(FramePhase::Tweens);
     runHooks(FramePhase::Render);
@@ -283,7 +291,9 @@ void Engine::quit() {
     auto tearAll = [this](Scene& s) {
         std::vector<GameObject*> roots;
         for (auto& r : s.roots_) roots.push_back(r.get());
-        for (GameObject* r : roots) teardown(*r);
+        for (GameObject* r : roots) teardown(*r, false);
+        std::vector<std::unique_ptr<GameObject>> doomed;
+        doomed.swap(s.roots_);
     };
     for (auto& s : scenes_) tearAll(*s);
     tearAll(*persistent_);

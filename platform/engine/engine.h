@@ -152,7 +152,9 @@ private:
     };
     void runHooks(FramePhase phase);
     void flushDestroyQueue(bool all);
-    void teardown(GameObject& object);
+    // Runs the destroy callbacks of the subtree; with `detach` the object is also
+    // removed from its parent or scene (and freed).
+    void teardown(GameObject& object, bool detach = true);
     void teardownComponent(Component& c);
     void removeObject(GameObject& object);
     void compactComponents();
@@ -167,6 +169,7 @@ private:
     Scene* active_ = nullptr;
     std::vector<Component*> components_;
     bool componentsDirty_ = false;
+    int passDepth_ = 0;  // >0 while a pass walks components_ by index
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<std::function<void()>> deferred_;
     struct Hook {

@@ -62,7 +62,8 @@ public:
 };
 
 // The source installed on `engine` (the current engine when null), or a shared
-// null source when none is installed.
+// null source when none is installed. Main thread only: workers are handed the
+// reference.
 MediaSource& mediaSource(const Engine* engine = nullptr);
 
 }  // namespace engine

@@ -111,6 +111,7 @@ private:
     bool enabledNotified_ = false;  // onEnable seen without a matching onDisable
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    std::size_t engineSlot_ = 0;  // index in the engine's component list
 };
 
 class GameObject : public Lifetime {

@@ -60,7 +60,9 @@ nlohmann::json spriteDescToJson(const SpriteDesc& desc);
 std::optional<std::string> checkAssetPath(std::string_view path);
 
 struct SpriteContext {
-    // Text, emoji and PNG go through it; null means the engine's installed source.
+    // Text, emoji and PNG go through it. Null means the engine's installed
+    // source, looked up when the sprite is made: set it explicitly for work
+    // done off the main thread.
     MediaSource* media = nullptr;
     // The folder that "png" paths are relative to.
     std::filesystem::path assetsRoot = "assets";

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -62,6 +63,12 @@ bool anyVisible(const Texture& t) {
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+// SDL_ttf shares one FreeType library between all fonts.
+std::mutex& fontLock() {
+    static std::mutex m;
+    return m;
+}
+
 void ensureImageLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG); });
@@ -82,13 +89,14 @@ bool syncPath(const std::filesystem::path& path, bool folder) {
 
 SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(settings)) {
     // TTF_Init counts its callers, so several sources may live side by side.
+    std::lock_guard lock(fontLock());
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
     ensureImageLibrary();
 }
 
 SdlMediaSource::~SdlMediaSource() {
-    std::lock_guard lock(fontMutex_);
+    std::lock_guard lock(fontLock());
     for (auto& [size, font] : textFonts_) TTF_CloseFont(font);
     if (emojiFont_) TTF_CloseFont(emojiFont_);
     if (ttfReady_) TTF_Quit();
@@ -126,7 +134,7 @@ ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, e
         return ImageResult::fail(what + ": font size " + std::to_string(pixelSize) + " is out of range");
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    std::lock_guard lock(fontMutex_);
+    std::lock_guard lock(fontLock());
     std::string error;
     TTF_Font* font = textFont(pixelSize, error);
     if (!font) return ImageResult::fail(what + ": " + error);
@@ -143,7 +151,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     ImageResult drawn;
     {
-        std::lock_guard lock(fontMutex_);
+        std::lock_guard lock(fontLock());
         std::string error;
         TTF_Font* font = emojiFont(error);
         if (!font) return ImageResult::fail(what + ": " + error);

@@ -1,11 +1,11 @@
 #pragma once
 // The media source over SDL_ttf and SDL_image: text in a TrueType font, colour
 // emoji from a bitmap emoji font, PNG reading and writing. Safe to call from
-// any thread (SDL_ttf is not, so every font call holds one lock).
+// any thread (SDL_ttf and the FreeType library under it are not, so every
+// font call, in every instance, holds one process-wide lock).
 
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 
 #include "platform/engine/media_source.h"
@@ -40,14 +40,13 @@ public:
     std::string savePng(const engine::Texture& image, const std::filesystem::path& file) override;
 
 private:
-    // Both under fontMutex_.
+    // Both under the font lock.
     TTF_Font* textFont(int pixelSize, std::string& error);
     TTF_Font* emojiFont(std::string& error);
 
     MediaSettings settings_;
     bool ttfReady_ = false;
     std::string ttfError_;
-    std::mutex fontMutex_;
     std::map<int, TTF_Font*> textFonts_;
     TTF_Font* emojiFont_ = nullptr;
 };

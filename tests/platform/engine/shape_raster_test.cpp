@@ -36,6 +36,8 @@ struct ShapeCase {
 TEST(ShapeRasterTest, SizeCoverageAndCorners) {
     ShapeDesc triangle = shape(ShapeKind::Polygon, 0, 0);
     triangle.points = {{10, 10}, {110, 10}, {10, 60}};  // the picture is the bounding box
+    ShapeDesc ell = shape(ShapeKind::Polygon, 0, 0);
+    ell.points = {{0, 0}, {60, 0}, {60, 20}, {20, 20}, {20, 60}, {0, 60}};  // concave
     const double r = 30, rr = 10;
     const ShapeCase cases[] = {
         {"rect", shape(ShapeKind::Rect, 40, 20), 40, 20, 800, false},
@@ -43,6 +45,7 @@ TEST(ShapeRasterTest, SizeCoverageAndCorners) {
         {"ellipse", shape(ShapeKind::Ellipse, 80, 40), 80, 40, engine::kPi * 40 * 20, true},
         {"roundRect", shape(ShapeKind::RoundRect, 60, 40, rr), 60, 40, 60 * 40 - (4 - engine::kPi) * rr * rr, true},
         {"triangle", triangle, 100, 50, 2500, false},
+        {"L", ell, 60, 60, 2000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +87,23 @@ TEST(ShapeRasterTest, OutlineLiesInsideTheEdge) {
     EXPECT_EQ(t->pixel(38, 20), (Rgba8{0, 0, 255, 255}));
     EXPECT_EQ(t->pixel(5, 20), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(t->pixel(20, 20), (Rgba8{255, 0, 0, 255}));
+}
+
+TEST(ShapeRasterTest, PolygonSquareMatchesTheRect) {
+    // The polygon's edges are found through tiles; a square spanning several
+    // tiles must come out exactly as the rectangle does, outline included.
+    ShapeDesc rect = shape(ShapeKind::Rect, 70, 45);
+    rect.outline = Color(0, 0, 1, 1);
+    rect.outlineWidth = 5.5f;
+    ShapeDesc square = rect;
+    square.kind = ShapeKind::Polygon;
+    square.points = {{0, 0}, {70, 0}, {70, 45}, {0, 45}};
+    auto a = engine::rasteriseShape(rect);
+    auto b = engine::rasteriseShape(square);
+    ASSERT_EQ(a->width(), b->width());
+    ASSERT_EQ(a->height(), b->height());
+    for (int y = 0; y < a->height(); ++y)
+        for (int x = 0; x < a->width(); ++x) ASSERT_EQ(a->pixel(x, y), b->pixel(x, y)) << x << "," << y;
 }
 
 TEST(ShapeRasterTest, TranslucentFillKeepsItsAlpha) {
