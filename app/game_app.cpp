@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/application_start.h"
+#include "core/timer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/pointer_dispatch.h"
@@ -107,6 +109,11 @@ int runGame(const Options& options) {
     }
     engine::Input::install(eng);
     engine::PointerDispatcher::install(eng);
+
+    // Before the first scene: the bus and registry reset on scene unloads, and
+    // deferred calls learn when the game quits.
+    ApplicationStart::OnStartBeforeSceneLoad();
+    Timer::OnLoad();
 
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
