@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/engine/application.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/settings.h"
+#include "platform/sdl/sdl_application.h"
 
 namespace sdl {
 
@@ -130,8 +132,9 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
                 std::to_string(m.outputWidth) + "x" + std::to_string(m.outputHeight) + " pixels, renderer \"" +
                 self->rendererName_ + "\" (" + how + ")");
 
-    // The screen may sleep until the game asks otherwise (SDL keeps it awake by default).
-    SDL_EnableScreenSaver();
+    // SDL keeps the screen awake by default; it sleeps unless the game has asked otherwise.
+    auto* app = engine.service<engine::Application>();
+    applySleepTimeout(app ? app->sleepTimeout() : engine::kSleepTimeoutSystemSetting);
     engine::Screen::of(engine).setSize(kLogicalWidth, kLogicalHeight);
     engine::Input::install(engine).addBackend(self);
     std::weak_ptr<SdlWindow> weak = self;

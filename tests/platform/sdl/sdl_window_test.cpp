@@ -19,6 +19,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/sdl/sdl_application.h"
 
 using engine::InputEvent;
 using engine::Key;
@@ -311,6 +312,24 @@ TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreen) {
     pushKey(true, SDLK_F11);
     frames(2);
     EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    auto app = std::make_shared<sdl::SdlApplication>(engine::Application::Info{}, [](const std::string&) { return 0; });
+    app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    app->setSleepTimeout(engine::kSleepTimeoutSystemSetting);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    // Asked for before there is a window: the window keeps to it when it opens.
+    window->close();
+    eng.setService<engine::Application>(app);
+    app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+    std::string error;
+    window = sdl::SdlWindow::open(eng, {}, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
 
 TEST_F(SdlWindowTest, CloseButtonAsksForACleanQuit) {
