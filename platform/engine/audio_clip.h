@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     // `samples` are interleaved by channel (1 or 2 channels); sampleRate in Hz.
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
     // The same from 16-bit samples (-32768 reads as -1).
@@ -31,7 +31,7 @@ public:
     // Unique within the process, never reused: backends key their caches by it.
     std::uint64_t id() const { return id_; }
 
-private:
+  private:
     std::string name_;
     int sampleRate_;
     int channels_;

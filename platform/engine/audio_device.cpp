@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-float unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 
 // Frame deltas summed in floating point fall a hair short of a clip length that
 // is a whole number of frames; this keeps such a clip ending on its frame.
@@ -27,18 +29,22 @@ struct AudioWiring {
 
 Voice* AudioDevice::find(VoiceId id) {
     if (id == kNoVoice) return nullptr;
-    auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
     return it == voices_.end() ? nullptr : &*it;
 }
 
-const Voice* AudioDevice::voice(VoiceId id) const { return const_cast<AudioDevice*>(this)->find(id); }
+const Voice* AudioDevice::voice(VoiceId id) const {
+    return const_cast<AudioDevice*>(this)->find(id);
+}
 
 bool AudioDevice::isPlaying(VoiceId id) const {
     const Voice* v = voice(id);
     return v && !v->paused;
 }
 
-VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop, bool muted) {
+VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                          bool muted) {
     if (!clip || clip->frames() == 0) return kNoVoice;
     Voice v;
     v.id = nextId_++;
@@ -52,7 +58,8 @@ VoiceId AudioDevice::play(std::shared_ptr<const AudioClip> clip, float volume, b
 }
 
 void AudioDevice::stop(VoiceId id) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
     if (id == kNoVoice || it == voices_.end()) return;
     Voice gone = std::move(*it);
     voices_.erase(it);
@@ -93,7 +100,9 @@ void AudioDevice::setListenerVolume(float volume) {
     onListenerVolume();
 }
 
-float AudioDevice::audibleVolume(const Voice& v) const { return v.muted ? 0.0f : v.volume * listenerVolume_; }
+float AudioDevice::audibleVolume(const Voice& v) const {
+    return v.muted ? 0.0f : v.volume * listenerVolume_;
+}
 
 void AudioDevice::setSuspended(bool suspended) {
     if (suspended_ == suspended) return;
@@ -137,8 +146,10 @@ std::vector<std::string> RecordingAudioDevice::log() const {
         std::ostringstream line;
         line << c.what;
         if (c.voice.clip) line << ' ' << c.voice.clip->name();
-        if (c.what == "start" || c.what == "change" || c.what == "listener") line << ' ' << c.audible;
-        if (c.voice.clip && (c.what == "start" || c.what == "change") && c.voice.loop) line << " loop";
+        if (c.what == "start" || c.what == "change" || c.what == "listener")
+            line << ' ' << c.audible;
+        if (c.voice.clip && (c.what == "start" || c.what == "change") && c.voice.loop)
+            line << " loop";
         out.push_back(line.str());
     }
     return out;

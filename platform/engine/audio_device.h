@@ -37,7 +37,7 @@ struct Voice {
 };
 
 class AudioDevice {
-public:
+  public:
     AudioDevice() = default;
     virtual ~AudioDevice() = default;
     AudioDevice(const AudioDevice&) = delete;
@@ -76,7 +76,7 @@ public:
     // reaches its clip's end starts again (looping) or ends.
     void advance(double seconds);
 
-protected:
+  protected:
     // Output hooks; each runs after the bookkeeping above has changed.
     virtual void onStart(const Voice&) {}
     // Stopped by a request before its end.
@@ -91,7 +91,7 @@ protected:
     // After each advance(), once ended voices are gone.
     virtual void onAdvance() {}
 
-private:
+  private:
     Voice* find(VoiceId id);
 
     std::vector<Voice> voices_;  // in start order
@@ -103,13 +103,13 @@ private:
 // Plays nothing, but keeps every voice's state and position: the device of
 // headless runs and of machines without sound.
 class NullAudioDevice final : public AudioDevice {
-public:
+  public:
     std::string backendName() const override { return "null"; }
 };
 
 // A null device that also writes down what an output backend would be asked.
 class RecordingAudioDevice final : public AudioDevice {
-public:
+  public:
     struct Call {
         // "start", "stop", "end", "pause", "resume", "change", "listener", "suspend", "wake"
         std::string what;
@@ -123,7 +123,7 @@ public:
     std::vector<std::string> log() const;
     void clear() { calls_.clear(); }
 
-protected:
+  protected:
     void onStart(const Voice& v) override { note("start", v); }
     void onStop(const Voice& v) override { note("stop", v); }
     void onEnd(const Voice& v) override { note("end", v); }
@@ -132,7 +132,7 @@ protected:
     void onListenerVolume() override { calls_.push_back({"listener", {}, listenerVolume()}); }
     void onSuspend() override { calls_.push_back({suspended() ? "suspend" : "wake", {}, 0}); }
 
-private:
+  private:
     void note(const char* what, const Voice& v) { calls_.push_back({what, v, audibleVolume(v)}); }
     std::vector<Call> calls_;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 
 class AudioListener {
-public:
+  public:
     static float volume();
     // Clamped to 0..1; applies at once to everything playing.
     static void setVolume(float volume);

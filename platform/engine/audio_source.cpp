@@ -10,10 +10,14 @@
 namespace engine {
 
 namespace {
-float unit(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
+float unit(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
-AudioDevice& AudioSource::device() const { return audioDevice(engine()); }
+AudioDevice& AudioSource::device() const {
+    return audioDevice(engine());
+}
 
 void AudioSource::prune() const {
     if (oneShots_.empty()) return;
@@ -73,7 +77,8 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!isActiveAndEnabled()) {
-        logWarning("AudioSource on \"" + gameObject().name() + "\" is disabled: playOneShot() ignored");
+        logWarning("AudioSource on \"" + gameObject().name() +
+                   "\" is disabled: playOneShot() ignored");
         return;
     }
     prune();
@@ -127,7 +132,8 @@ bool AudioSource::isPlaying() const {
     if (main_ == kNoVoice && oneShots_.empty()) return false;
     AudioDevice& d = device();
     if (d.isPlaying(main_)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [&d](const OneShot& s) { return d.isPlaying(s.voice); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [&d](const OneShot& s) { return d.isPlaying(s.voice); });
 }
 
 float AudioSource::time() const {

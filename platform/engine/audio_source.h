@@ -17,7 +17,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     std::string typeName() const override { return "AudioSource"; }
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
@@ -47,11 +47,11 @@ public:
     // Seconds into the source's own clip; 0 when it is not playing.
     float time() const;
 
-protected:
+  protected:
     void onDisable() override { stop(); }
     void onDestroy() override { stop(); }
 
-private:
+  private:
     struct OneShot {
         VoiceId voice;
         float scale;

@@ -61,7 +61,8 @@ Envelope readEnvelope(const json& value, const std::string& path, float duration
     e.release = nonNegative(r, "release", 0);
     r.finish();
     if (e.attack + e.decay + e.release > duration + kFitSlack)
-        throw FieldError(path, "attack + decay + release (" + std::to_string(e.attack + e.decay + e.release) +
+        throw FieldError(path, "attack + decay + release (" +
+                                   std::to_string(e.attack + e.decay + e.release) +
                                    " s) is longer than the note's duration");
     return e;
 }
@@ -73,11 +74,13 @@ NoteDesc readNote(const json& value, const std::string& path, int sampleRate) {
     auto it = std::find_if(std::begin(kWaveNames), std::end(kWaveNames),
                            [&](const WaveName& w) { return wave == w.name; });
     if (it == std::end(kWaveNames))
-        throw FieldError(r.pathOf("wave"),
-                         "unknown wave \"" + wave + "\" (expected sine, square, triangle, saw or noise)");
+        throw FieldError(
+            r.pathOf("wave"),
+            "unknown wave \"" + wave + "\" (expected sine, square, triangle, saw or noise)");
     n.wave = it->wave;
     if (n.wave == Wave::Noise && !r.has("frequency")) {
-        if (r.has("slideTo")) throw FieldError(r.pathOf("slideTo"), "a noise slide needs a frequency");
+        if (r.has("slideTo"))
+            throw FieldError(r.pathOf("slideTo"), "a noise slide needs a frequency");
     } else {
         n.frequency = pitch(r, "frequency", sampleRate);
         if (r.has("slideTo")) n.slideTo = pitch(r, "slideTo", sampleRate);
@@ -86,9 +89,11 @@ NoteDesc readNote(const json& value, const std::string& path, int sampleRate) {
     n.duration = r.number("duration");
     if (!(n.duration > 0)) throw FieldError(r.pathOf("duration"), "must be more than 0");
     if (double(n.start) + n.duration > kMaxSoundSeconds)
-        throw FieldError(path, "ends after " + std::to_string(int(kMaxSoundSeconds)) + " s, the longest sound allowed");
+        throw FieldError(path, "ends after " + std::to_string(int(kMaxSoundSeconds)) +
+                                   " s, the longest sound allowed");
     n.gain = unitRange(r, "gain", 1);
-    if (const json* env = r.optional("envelope")) n.envelope = readEnvelope(*env, r.pathOf("envelope"), n.duration);
+    if (const json* env = r.optional("envelope"))
+        n.envelope = readEnvelope(*env, r.pathOf("envelope"), n.duration);
     r.finish();
     return n;
 }
@@ -98,14 +103,16 @@ SoundDesc readSoundDesc(const json& value) {
     SoundDesc d;
     d.sampleRate = r.integer("sampleRate", kDefaultSoundRate);
     if (d.sampleRate < kMinRate || d.sampleRate > kMaxRate)
-        throw FieldError("sampleRate", "must be from " + std::to_string(kMinRate) + " to " + std::to_string(kMaxRate));
+        throw FieldError("sampleRate", "must be from " + std::to_string(kMinRate) + " to " +
+                                           std::to_string(kMaxRate));
     d.gain = unitRange(r, "gain", 1);
     int seed = r.integer("seed", 1);
     if (seed < 0) throw FieldError("seed", "must not be negative");
     d.seed = static_cast<std::uint32_t>(seed);
     const json& notes = r.require("notes");
     if (!notes.is_array() || notes.empty() || notes.size() > kMaxSoundNotes)
-        throw FieldError("notes", "expected an array of 1 to " + std::to_string(kMaxSoundNotes) + " notes");
+        throw FieldError("notes",
+                         "expected an array of 1 to " + std::to_string(kMaxSoundNotes) + " notes");
     for (std::size_t i = 0; i < notes.size(); ++i)
         d.notes.push_back(readNote(notes[i], fieldPath("notes", i), d.sampleRate));
     r.finish();
@@ -114,7 +121,7 @@ SoundDesc readSoundDesc(const json& value) {
 
 // SplitMix64: small, fast and the same everywhere.
 class NoiseSource {
-public:
+  public:
     explicit NoiseSource(std::uint64_t seed) : state_(seed) {}
     float next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -124,26 +131,32 @@ public:
         return static_cast<float>(z >> 40) / static_cast<float>(1u << 23) - 1.0f;
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 // One period of each wave over phase 0..1; all but noise start at 0 and rise.
 float waveAt(Wave wave, double phase) {
     switch (wave) {
-        case Wave::Sine: return static_cast<float>(std::sin(kTwoPi * phase));
-        case Wave::Square: return phase < 0.5 ? 1.0f : -1.0f;
+        case Wave::Sine:
+            return static_cast<float>(std::sin(kTwoPi * phase));
+        case Wave::Square:
+            return phase < 0.5 ? 1.0f : -1.0f;
         case Wave::Triangle:
             if (phase < 0.25) return static_cast<float>(4 * phase);
             if (phase < 0.75) return static_cast<float>(2 - 4 * phase);
             return static_cast<float>(4 * phase - 4);
-        case Wave::Saw: return static_cast<float>(phase < 0.5 ? 2 * phase : 2 * phase - 2);
-        case Wave::Noise: break;
+        case Wave::Saw:
+            return static_cast<float>(phase < 0.5 ? 2 * phase : 2 * phase - 2);
+        case Wave::Noise:
+            break;
     }
     return 0;
 }
 
-std::size_t frameAt(double seconds, int rate) { return static_cast<std::size_t>(std::llround(seconds * rate)); }
+std::size_t frameAt(double seconds, int rate) {
+    return static_cast<std::size_t>(std::llround(seconds * rate));
+}
 
 void renderNote(const NoteDesc& n, int rate, std::uint64_t seed, std::vector<float>& mix) {
     std::size_t first = frameAt(n.start, rate);
@@ -190,7 +203,8 @@ float envelopeLevel(const Envelope& e, float duration, double t) {
     return static_cast<float>(std::clamp(level, 0.0, 1.0));
 }
 
-std::optional<SoundDesc> parseSoundDesc(const json& value, std::string_view file, std::string& error) {
+std::optional<SoundDesc> parseSoundDesc(const json& value, std::string_view file,
+                                        std::string& error) {
     try {
         return readSoundDesc(value);
     } catch (const FieldError& e) {
@@ -202,7 +216,8 @@ std::optional<SoundDesc> parseSoundDesc(const json& value, std::string_view file
 std::shared_ptr<AudioClip> synthesize(const SoundDesc& desc, std::string name) {
     std::size_t frames = 0;
     for (const NoteDesc& n : desc.notes)
-        frames = std::max(frames, frameAt(n.start, desc.sampleRate) + frameAt(n.duration, desc.sampleRate));
+        frames = std::max(frames,
+                          frameAt(n.start, desc.sampleRate) + frameAt(n.duration, desc.sampleRate));
     std::vector<float> mix(frames, 0.0f);
     for (std::size_t i = 0; i < desc.notes.size(); ++i) {
         // Each note gets its own stream, so adding a note leaves the others' noise alone.

@@ -68,7 +68,8 @@ struct SoundDesc {
 
 // Parses a description; on failure returns nothing and sets `error` to
 // "<file>: <field path>: <what is wrong>".
-std::optional<SoundDesc> parseSoundDesc(const nlohmann::json& value, std::string_view file, std::string& error);
+std::optional<SoundDesc> parseSoundDesc(const nlohmann::json& value, std::string_view file,
+                                        std::string& error);
 // The envelope's level (0..1) at `t` seconds into a note of `duration` seconds.
 float envelopeLevel(const Envelope& envelope, float duration, double t);
 // The samples a description asks for, as a clip called `name`.

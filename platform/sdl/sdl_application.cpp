@@ -16,7 +16,8 @@ constexpr std::size_t kMaxUrlLength = 2048;
 constexpr std::size_t kMaxLoggedUrl = 120;
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char lower, char c) {
+    return s.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char lower, char c) {
                return std::tolower(static_cast<unsigned char>(c)) == lower;
            });
 }
@@ -32,17 +33,22 @@ std::string printable(std::string_view url) {
 
 }  // namespace
 
-SdlApplication::SdlApplication(Info info, Opener opener) : Application(std::move(info)), opener_(std::move(opener)) {
+SdlApplication::SdlApplication(Info info, Opener opener)
+    : Application(std::move(info)), opener_(std::move(opener)) {
     if (!opener_) opener_ = [](const std::string& url) { return SDL_OpenURL(url.c_str()); };
 }
 
 bool SdlApplication::isWebUrl(std::string_view url) {
     if (url.empty() || url.size() > kMaxUrlLength) return false;
     std::string_view rest;
-    if (startsWithNoCase(url, "https://")) rest = url.substr(8);
-    else if (startsWithNoCase(url, "http://")) rest = url.substr(7);
-    else return false;
-    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return false;
+    if (startsWithNoCase(url, "https://"))
+        rest = url.substr(8);
+    else if (startsWithNoCase(url, "http://"))
+        rest = url.substr(7);
+    else
+        return false;
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#')
+        return false;
     return std::none_of(url.begin(), url.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u <= 0x20 || u == 0x7f;
@@ -51,7 +57,8 @@ bool SdlApplication::isWebUrl(std::string_view url) {
 
 void SdlApplication::openUrl(const std::string& url) {
     if (!isWebUrl(url)) {
-        engine::logWarning("Open URL refused: \"" + printable(url) + "\" is not an http or https link");
+        engine::logWarning("Open URL refused: \"" + printable(url) +
+                           "\" is not an http or https link");
         return;
     }
     Application::openUrl(url);
@@ -64,8 +71,10 @@ void SdlApplication::setSleepTimeout(int timeout) {
 }
 
 void applySleepTimeout(int timeout) {
-    if (timeout == engine::kSleepTimeoutNeverSleep) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (timeout == engine::kSleepTimeoutNeverSleep)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 }  // namespace sdl

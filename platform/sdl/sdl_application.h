@@ -12,7 +12,7 @@
 namespace sdl {
 
 class SdlApplication final : public engine::Application {
-public:
+  public:
     // Hands a link to the system; 0 on success, as SDL_OpenURL.
     using Opener = std::function<int(const std::string& url)>;
 
@@ -28,7 +28,7 @@ public:
     // An http or https link with a host and no blanks or control characters.
     static bool isWebUrl(std::string_view url);
 
-private:
+  private:
     Opener opener_;
 };
 

@@ -27,13 +27,16 @@ std::string sdlError() {
     return (e && *e) ? e : "unknown SDL error";
 }
 
-bool inRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
+bool inRange(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
 
 }  // namespace
 
 void AudioSettings::declare(engine::Settings& s) {
     AudioSettings d;
-    s.declare("audioEnabled", d.enabled, "play sound through the sound card (false: silent, as headless)");
+    s.declare("audioEnabled", d.enabled,
+              "play sound through the sound card (false: silent, as headless)");
     s.declare("audioSampleRate", d.sampleRate, "sound card sample rate, Hz (8000 to 96000)");
     s.declare("audioBufferFrames", d.bufferFrames, "sample frames per mixing buffer (256 to 8192)");
     s.declare("audioChannels", d.mixChannels, "sounds that can play at once (1 to 256)");
@@ -48,7 +51,8 @@ AudioSettings AudioSettings::fromSettings(const engine::Settings& s) {
     return a;
 }
 
-std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open(const AudioSettings& settings, std::string& error) {
+std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open(const AudioSettings& settings,
+                                                     std::string& error) {
     if (!inRange(settings.sampleRate, 8000, 96000)) {
         error = "audioSampleRate must be from 8000 to 96000";
         return nullptr;
@@ -75,16 +79,19 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open(const AudioSettings& settin
         return nullptr;
     }
     deviceOpen = true;
-    std::shared_ptr<SdlAudioDevice> device(new SdlAudioDevice(Mix_AllocateChannels(settings.mixChannels)));
+    std::shared_ptr<SdlAudioDevice> device(
+        new SdlAudioDevice(Mix_AllocateChannels(settings.mixChannels)));
     Mix_QuerySpec(&device->frequency_, &device->format_, &device->cardChannels_);
     const char* driver = SDL_GetCurrentAudioDriver();
     engine::log("Audio: SDL_mixer on \"" + std::string(driver ? driver : "?") + "\", " +
-                std::to_string(device->frequency_) + " Hz, " + std::to_string(device->cardChannels_) +
-                " channels, " + std::to_string(device->channelOwner_.size()) + " voices");
+                std::to_string(device->frequency_) + " Hz, " +
+                std::to_string(device->cardChannels_) + " channels, " +
+                std::to_string(device->channelOwner_.size()) + " voices");
     return device;
 }
 
-SdlAudioDevice::SdlAudioDevice(int channels) : channelOwner_(static_cast<std::size_t>(std::max(channels, 0)), kNoVoice) {}
+SdlAudioDevice::SdlAudioDevice(int channels)
+    : channelOwner_(static_cast<std::size_t>(std::max(channels, 0)), kNoVoice) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
     Mix_HaltChannel(-1);
@@ -107,12 +114,14 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
         engine::logWarning("Audio: clip \"" + clip->name() + "\" is too long to play");
         return nullptr;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels()),
-                                                 clip->sampleRate(), format_, static_cast<Uint8>(cardChannels_),
-                                                 frequency_);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip->channels()), clip->sampleRate(),
+                           format_, static_cast<Uint8>(cardChannels_), frequency_);
     Cached cached;
     cached.clip = clip;
-    bool ok = stream && SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(float))) == 0 &&
+    bool ok = stream &&
+              SDL_AudioStreamPut(stream, samples.data(),
+                                 static_cast<int>(samples.size() * sizeof(float))) == 0 &&
               SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         cached.pcm.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
@@ -120,7 +129,8 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
              static_cast<int>(cached.pcm.size());
     }
     if (stream) SDL_FreeAudioStream(stream);
-    if (ok && !cached.pcm.empty()) cached.chunk = Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size()));
+    if (ok && !cached.pcm.empty())
+        cached.chunk = Mix_QuickLoad_RAW(cached.pcm.data(), static_cast<Uint32>(cached.pcm.size()));
     if (!cached.chunk) {
         engine::logWarning("Audio: cannot convert clip \"" + clip->name() + "\": " + sdlError());
         return nullptr;
@@ -149,15 +159,19 @@ void SdlAudioDevice::onStart(const Voice& voice) {
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) {
         // The voice still runs, silently, so game timing does not depend on the card.
-        if (!warnedFull_) engine::logWarning("Audio: every mixer channel is busy; \"" + voice.clip->name() + "\" is not heard");
+        if (!warnedFull_)
+            engine::logWarning("Audio: every mixer channel is busy; \"" + voice.clip->name() +
+                               "\" is not heard");
         warnedFull_ = true;
         return;
     }
     // The mixer may have finished a voice that our clock has not ended yet.
-    if (VoiceId old = channelOwner_[static_cast<std::size_t>(channel)]; old != kNoVoice) release(old);
+    if (VoiceId old = channelOwner_[static_cast<std::size_t>(channel)]; old != kNoVoice)
+        release(old);
     applyVolume(voice, channel);
     if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
-        engine::logWarning("Audio: cannot play \"" + voice.clip->name() + "\": " + std::string(Mix_GetError()));
+        engine::logWarning("Audio: cannot play \"" + voice.clip->name() +
+                           "\": " + std::string(Mix_GetError()));
         return;
     }
     if (voice.paused || suspended()) Mix_Pause(channel);
@@ -179,8 +193,10 @@ void SdlAudioDevice::onEnd(const Voice& voice) {
 void SdlAudioDevice::onPause(const Voice& voice) {
     int channel = channelOf(voice.id);
     if (channel < 0) return;
-    if (voice.paused) Mix_Pause(channel);
-    else if (!suspended()) Mix_Resume(channel);
+    if (voice.paused)
+        Mix_Pause(channel);
+    else if (!suspended())
+        Mix_Resume(channel);
 }
 
 void SdlAudioDevice::onChange(const Voice& voice) {
@@ -209,15 +225,18 @@ void SdlAudioDevice::onListenerVolume() {
 void SdlAudioDevice::onSuspend() {
     for (auto& [id, p] : playing_) {
         const Voice* v = voice(id);
-        if (suspended()) Mix_Pause(p.channel);
-        else if (v && !v->paused) Mix_Resume(p.channel);
+        if (suspended())
+            Mix_Pause(p.channel);
+        else if (v && !v->paused)
+            Mix_Resume(p.channel);
     }
 }
 
 void SdlAudioDevice::onAdvance() {
     for (auto& [id, p] : playing_) {
         const Voice* v = voice(id);
-        if (!v || !v->loop || p.loop || v->paused || suspended() || Mix_Playing(p.channel)) continue;
+        if (!v || !v->loop || p.loop || v->paused || suspended() || Mix_Playing(p.channel))
+            continue;
         if (auto it = cache_.find(v->clip->id()); it != cache_.end()) {
             applyVolume(*v, p.channel);
             Mix_PlayChannel(p.channel, it->second.chunk, -1);

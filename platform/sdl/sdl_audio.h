@@ -37,7 +37,7 @@ struct AudioSettings {
 };
 
 class SdlAudioDevice final : public engine::AudioDevice {
-public:
+  public:
     // Opens the sound card; null with `error` set when there is none (no card,
     // a CI machine, another device already open, settings out of range).
     static std::shared_ptr<SdlAudioDevice> open(const AudioSettings& settings, std::string& error);
@@ -50,7 +50,7 @@ public:
     // Clips converted and kept.
     std::size_t cachedClips() const { return cache_.size(); }
 
-protected:
+  protected:
     void onStart(const engine::Voice& voice) override;
     void onStop(const engine::Voice& voice) override;
     void onEnd(const engine::Voice& voice) override;
@@ -60,7 +60,7 @@ protected:
     void onSuspend() override;
     void onAdvance() override;
 
-private:
+  private:
     struct Cached {
         std::weak_ptr<const engine::AudioClip> clip;
         std::vector<std::uint8_t> pcm;  // in the card's format; the chunk points into it

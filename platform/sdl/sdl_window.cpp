@@ -21,21 +21,33 @@ std::string sdlError() {
 }
 
 Key keyFromSdl(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (sym - SDLK_0));
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (sym - SDLK_0));
     switch (sym) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Return;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_TAB: return Key::Tab;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        default: return Key::Unknown;
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -58,7 +70,8 @@ void WindowSettings::declare(engine::Settings& s) {
     s.declare("windowWidth", d.width, "width of the game window, screen points");
     s.declare("windowHeight", d.height, "height of the game window, screen points");
     s.declare("windowFullscreen", d.fullscreen, "start in desktop fullscreen (F11 switches)");
-    s.declare("softwareRenderer", d.softwareRenderer, "draw with SDL's software renderer, not the GPU");
+    s.declare("softwareRenderer", d.softwareRenderer,
+              "draw with SDL's software renderer, not the GPU");
 }
 
 WindowSettings WindowSettings::fromSettings(const engine::Settings& s) {
@@ -72,11 +85,12 @@ WindowSettings WindowSettings::fromSettings(const engine::Settings& s) {
 
 std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowSettings& settings,
                                            std::string& error) {
-    if (settings.width < kMinWindowWidth || settings.height < kMinWindowHeight || settings.width > kMaxWindowSide ||
-        settings.height > kMaxWindowSide) {
-        error = "window size " + std::to_string(settings.width) + "x" + std::to_string(settings.height) +
-                " is out of range (" + std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) +
-                " to " + std::to_string(kMaxWindowSide) + " per side)";
+    if (settings.width < kMinWindowWidth || settings.height < kMinWindowHeight ||
+        settings.width > kMaxWindowSide || settings.height > kMaxWindowSide) {
+        error = "window size " + std::to_string(settings.width) + "x" +
+                std::to_string(settings.height) + " is out of range (" +
+                std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) + " to " +
+                std::to_string(kMaxWindowSide) + " per side)";
         return nullptr;
     }
     // The mouse is the finger already; touch events made from it would count twice.
@@ -90,8 +104,9 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          settings.width, settings.height, flags);
+    SDL_Window* window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
     if (!window) {
         error = "cannot open the window: " + sdlError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -109,7 +124,8 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
 
     std::string hardwareError;
     if (!settings.softwareRenderer) {
-        self->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        self->renderer_ =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!self->renderer_) hardwareError = sdlError();
     }
     if (!self->renderer_) self->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -125,12 +141,14 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
     self->hardware_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     std::string how = self->hardware_ ? "hardware" : "software";
     if (info.flags & SDL_RENDERER_PRESENTVSYNC) how += ", vsync";
-    if (!hardwareError.empty()) how += "; no hardware renderer: " + hardwareError;
-    else if (settings.softwareRenderer) how += "; asked for by softwareRenderer";
+    if (!hardwareError.empty())
+        how += "; no hardware renderer: " + hardwareError;
+    else if (settings.softwareRenderer)
+        how += "; asked for by softwareRenderer";
     ScreenMapping m = self->mapping();
-    engine::log("Window: " + std::to_string(m.windowWidth) + "x" + std::to_string(m.windowHeight) + " points, " +
-                std::to_string(m.outputWidth) + "x" + std::to_string(m.outputHeight) + " pixels, renderer \"" +
-                self->rendererName_ + "\" (" + how + ")");
+    engine::log("Window: " + std::to_string(m.windowWidth) + "x" + std::to_string(m.windowHeight) +
+                " points, " + std::to_string(m.outputWidth) + "x" + std::to_string(m.outputHeight) +
+                " pixels, renderer \"" + self->rendererName_ + "\" (" + how + ")");
 
     // SDL keeps the screen awake by default; it sleeps unless the game has asked otherwise.
     auto* app = engine.service<engine::Application>();
@@ -144,7 +162,9 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
     return self;
 }
 
-SdlWindow::~SdlWindow() { close(); }
+SdlWindow::~SdlWindow() {
+    close();
+}
 
 void SdlWindow::close() {
     if (watching_) {
@@ -164,19 +184,23 @@ ScreenMapping SdlWindow::mapping() const {
     ScreenMapping m;
     if (!window_) return m;
     SDL_GetWindowSize(window_, &m.windowWidth, &m.windowHeight);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &m.outputWidth, &m.outputHeight);
-    else SDL_GetWindowSizeInPixels(window_, &m.outputWidth, &m.outputHeight);
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &m.outputWidth, &m.outputHeight);
+    else
+        SDL_GetWindowSizeInPixels(window_, &m.outputWidth, &m.outputHeight);
     return m;
 }
 
 bool SdlWindow::fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void SdlWindow::setFullscreen(bool on) {
     if (!window_ || on == fullscreen()) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        engine::logWarning("Window: cannot switch fullscreen " + std::string(on ? "on" : "off") + ": " + sdlError());
+        engine::logWarning("Window: cannot switch fullscreen " + std::string(on ? "on" : "off") +
+                           ": " + sdlError());
 }
 
 void SdlWindow::capture(const SDL_Event& e) {
@@ -184,10 +208,13 @@ void SdlWindow::capture(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            // Touches arrive as finger events too; SDL's mouse copies of them would double the input.
-            if (e.button.windowID != windowId_ || e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            // Touches arrive as finger events too; SDL's mouse copies of them would double the
+            // input.
+            if (e.button.windowID != windowId_ || e.button.which == SDL_TOUCH_MOUSEID ||
+                e.button.button != SDL_BUTTON_LEFT)
                 return;
-            c.pointer.kind = e.type == SDL_MOUSEBUTTONDOWN ? RawPointer::Kind::MouseDown : RawPointer::Kind::MouseUp;
+            c.pointer.kind = e.type == SDL_MOUSEBUTTONDOWN ? RawPointer::Kind::MouseDown
+                                                           : RawPointer::Kind::MouseUp;
             c.pointer.at = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
             break;
         case SDL_MOUSEMOTION:
@@ -213,7 +240,8 @@ void SdlWindow::capture(const SDL_Event& e) {
             if (c.key == Key::Unknown) return;
             c.kind = e.type == SDL_KEYDOWN ? Captured::Kind::KeyDown : Captured::Kind::KeyUp;
             break;
-        default: return;
+        default:
+            return;
     }
     std::lock_guard lock(capturedMutex_);
     captured_.push_back(c);
@@ -232,21 +260,36 @@ void SdlWindow::handleWindowEvent(const SDL_Event& e) {
             // so quit handlers run and preferences are written.
             engine_->requestQuit();
             return;
-        case SDL_APP_WILLENTERBACKGROUND: setPaused(true); return;
-        case SDL_APP_DIDENTERFOREGROUND: setPaused(false); return;
-        case SDL_KEYDOWN:
-            if (e.key.windowID == windowId_ && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!fullscreen());
+        case SDL_APP_WILLENTERBACKGROUND:
+            setPaused(true);
             return;
-        case SDL_WINDOWEVENT: break;
-        default: return;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setPaused(false);
+            return;
+        case SDL_KEYDOWN:
+            if (e.key.windowID == windowId_ && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                setFullscreen(!fullscreen());
+            return;
+        case SDL_WINDOWEVENT:
+            break;
+        default:
+            return;
     }
     if (e.window.windowID != windowId_) return;
     switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: engine_->requestQuit(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            engine_->requestQuit();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            setPaused(true);
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: setPaused(false); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->focusChanged.invoke(true); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            setPaused(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine_->focusChanged.invoke(true);
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             // A press held when focus goes may never see its release.
             {
@@ -256,7 +299,8 @@ void SdlWindow::handleWindowEvent(const SDL_Event& e) {
             engine_->focusChanged.invoke(false);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -274,13 +318,19 @@ void SdlWindow::pump(engine::Input& input, std::int64_t) {
     ScreenMapping m = mapping();
     for (Captured& c : batch) {
         switch (c.kind) {
-            case Captured::Kind::KeyDown: input.post(engine::InputEvent::keyDown(c.key)); break;
-            case Captured::Kind::KeyUp: input.post(engine::InputEvent::keyUp(c.key)); break;
+            case Captured::Kind::KeyDown:
+                input.post(engine::InputEvent::keyDown(c.key));
+                break;
+            case Captured::Kind::KeyUp:
+                input.post(engine::InputEvent::keyUp(c.key));
+                break;
             case Captured::Kind::Cancel:
                 if (auto up = pointer_.cancel()) input.post(*up);
                 break;
             case Captured::Kind::Pointer:
-                if (c.normalised) c.pointer.at = {c.pointer.at.x * m.windowWidth, c.pointer.at.y * m.windowHeight};
+                if (c.normalised)
+                    c.pointer.at = {c.pointer.at.x * m.windowWidth,
+                                    c.pointer.at.y * m.windowHeight};
                 if (auto ev = pointer_.translate(c.pointer, m)) input.post(*ev);
                 break;
         }

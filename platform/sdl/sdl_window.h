@@ -45,7 +45,7 @@ struct WindowSettings {
 };
 
 class SdlWindow final : public engine::InputBackend {
-public:
+  public:
     // Opens the window and its renderer, adds it to the engine's Input, sets
     // the engine's Screen to the logical size and presents every frame. Null
     // with `error` set when there is no display or no renderer at all.
@@ -75,7 +75,7 @@ public:
     void pump(engine::Input& input, std::int64_t frame) override;
     void present();
 
-private:
+  private:
     friend struct WindowEventWatch;
     struct Captured {
         enum class Kind { Pointer, KeyDown, KeyUp, Cancel };

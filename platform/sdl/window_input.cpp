@@ -19,7 +19,8 @@ Rect ScreenMapping::viewport() const {
 
 Vec2 ScreenMapping::windowToLogical(Vec2 p) const {
     float pixelsPerPointX = static_cast<float>(std::max(outputWidth, 1)) / std::max(windowWidth, 1);
-    float pixelsPerPointY = static_cast<float>(std::max(outputHeight, 1)) / std::max(windowHeight, 1);
+    float pixelsPerPointY =
+        static_cast<float>(std::max(outputHeight, 1)) / std::max(windowHeight, 1);
     Rect v = viewport();
     float x = (p.x * pixelsPerPointX - v.x) / v.width * logicalWidth;
     float yDown = (p.y * pixelsPerPointY - v.y) / v.height * logicalHeight;
@@ -35,11 +36,13 @@ Vec2 ScreenMapping::clampToScreen(Vec2 p) const {
             std::clamp(p.y, 0.0f, static_cast<float>(logicalHeight))};
 }
 
-std::optional<InputEvent> PointerTranslator::translate(const RawPointer& raw, const ScreenMapping& mapping) {
+std::optional<InputEvent> PointerTranslator::translate(const RawPointer& raw,
+                                                       const ScreenMapping& mapping) {
     using Kind = RawPointer::Kind;
     Vec2 logical = mapping.windowToLogical(raw.at);
     Vec2 held = mapping.clampToScreen(logical);
-    bool mouse = raw.kind == Kind::MouseDown || raw.kind == Kind::MouseMove || raw.kind == Kind::MouseUp;
+    bool mouse =
+        raw.kind == Kind::MouseDown || raw.kind == Kind::MouseMove || raw.kind == Kind::MouseUp;
     bool mine = mouse ? owner_ == Owner::Mouse : (owner_ == Owner::Touch && raw.finger == finger_);
     switch (raw.kind) {
         case Kind::MouseDown:

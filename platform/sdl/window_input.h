@@ -50,14 +50,15 @@ struct RawPointer {
 // the letterbox bars, are dropped with everything that follows from them.
 // Moves and releases off the screen are held to its edge.
 class PointerTranslator {
-public:
-    std::optional<engine::InputEvent> translate(const RawPointer& raw, const ScreenMapping& mapping);
+  public:
+    std::optional<engine::InputEvent> translate(const RawPointer& raw,
+                                                const ScreenMapping& mapping);
     // Lifts a held pointer where it last was (the window lost focus, so its
     // release may never come); nothing when none is held.
     std::optional<engine::InputEvent> cancel();
     bool held() const { return owner_ != Owner::None; }
 
-private:
+  private:
     enum class Owner { None, Mouse, Touch };
     Owner owner_ = Owner::None;
     std::int64_t finger_ = 0;

@@ -22,7 +22,7 @@ std::shared_ptr<AudioClip> clipOfFrames(const char* name, int frames) {
 }
 
 class AudioSourceTest : public testing::Test {
-protected:
+  protected:
     AudioSourceTest() {
         engine::setConsoleLogging(false);
         engine::installAudioDevice(eng, device);
@@ -36,7 +36,8 @@ protected:
     }
 
     engine::Engine eng;
-    std::shared_ptr<engine::RecordingAudioDevice> device = std::make_shared<engine::RecordingAudioDevice>();
+    std::shared_ptr<engine::RecordingAudioDevice> device =
+        std::make_shared<engine::RecordingAudioDevice>();
     std::shared_ptr<AudioClip> tone = clipOfFrames("tone", 6);
     std::shared_ptr<AudioClip> blip = clipOfFrames("blip", 3);
     AudioSource* source = nullptr;
@@ -54,22 +55,34 @@ struct StateCase {
     std::vector<Step> steps;
 };
 
-class AudioSourceStateTest : public AudioSourceTest, public testing::WithParamInterface<StateCase> {};
+class AudioSourceStateTest : public AudioSourceTest,
+                             public testing::WithParamInterface<StateCase> {};
 
 TEST_P(AudioSourceStateTest, FollowsTheSteps) {
     for (const Step& s : GetParam().steps) {
         std::string what = s.what;
-        if (what == "play") source->play();
-        else if (what == "pause") source->pause();
-        else if (what == "unpause") source->unPause();
-        else if (what == "stop") source->stop();
-        else if (what == "loop") source->setLoop(true);
-        else if (what == "noloop") source->setLoop(false);
-        else if (what == "mute") source->setMute(true);
-        else if (what == "oneshot") source->playOneShot(blip);
-        else if (what == "noclip") source->setClip(nullptr);
-        else if (what.rfind("tick ", 0) == 0) frames(std::stoi(what.substr(5)));
-        else FAIL() << "unknown step " << what;
+        if (what == "play")
+            source->play();
+        else if (what == "pause")
+            source->pause();
+        else if (what == "unpause")
+            source->unPause();
+        else if (what == "stop")
+            source->stop();
+        else if (what == "loop")
+            source->setLoop(true);
+        else if (what == "noloop")
+            source->setLoop(false);
+        else if (what == "mute")
+            source->setMute(true);
+        else if (what == "oneshot")
+            source->playOneShot(blip);
+        else if (what == "noclip")
+            source->setClip(nullptr);
+        else if (what.rfind("tick ", 0) == 0)
+            frames(std::stoi(what.substr(5)));
+        else
+            FAIL() << "unknown step " << what;
         EXPECT_EQ(source->isPlaying(), s.playing) << "after " << what;
         EXPECT_NEAR(source->time(), s.timeFrames / 60.0f, 1e-5) << "after " << what;
     }
@@ -79,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, AudioSourceStateTest,
     testing::Values(
         StateCase{"playsToTheEnd", {{"play", true, 0}, {"tick 5", true, 5}, {"tick 1", false, 0}}},
-        StateCase{"loopWraps", {{"loop", false, 0}, {"play", true, 0}, {"tick 9", true, 3}, {"tick 3", true, 0}}},
+        StateCase{
+            "loopWraps",
+            {{"loop", false, 0}, {"play", true, 0}, {"tick 9", true, 3}, {"tick 3", true, 0}}},
         StateCase{"pauseHoldsTime",
                   {{"play", true, 0},
                    {"tick 2", true, 2},
@@ -88,22 +103,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {"unpause", true, 2},
                    {"tick 3", true, 5},
                    {"tick 1", false, 0}}},
-        StateCase{"stopEnds", {{"play", true, 0}, {"tick 2", true, 2}, {"stop", false, 0}, {"unpause", false, 0}}},
-        StateCase{"playRestarts", {{"play", true, 0}, {"tick 4", true, 4}, {"play", true, 0}, {"tick 5", true, 5}}},
-        StateCase{"playAfterPauseRestarts", {{"play", true, 0}, {"tick 2", true, 2}, {"pause", false, 2},
-                                             {"play", true, 0}}},
+        StateCase{
+            "stopEnds",
+            {{"play", true, 0}, {"tick 2", true, 2}, {"stop", false, 0}, {"unpause", false, 0}}},
+        StateCase{"playRestarts",
+                  {{"play", true, 0}, {"tick 4", true, 4}, {"play", true, 0}, {"tick 5", true, 5}}},
+        StateCase{"playAfterPauseRestarts",
+                  {{"play", true, 0}, {"tick 2", true, 2}, {"pause", false, 2}, {"play", true, 0}}},
         StateCase{"loopOffFinishesThePass",
-                  {{"loop", false, 0}, {"play", true, 0}, {"tick 8", true, 2}, {"noloop", true, 2},
-                   {"tick 3", true, 5}, {"tick 1", false, 0}}},
+                  {{"loop", false, 0},
+                   {"play", true, 0},
+                   {"tick 8", true, 2},
+                   {"noloop", true, 2},
+                   {"tick 3", true, 5},
+                   {"tick 1", false, 0}}},
         StateCase{"oneShotEnds", {{"oneshot", true, 0}, {"tick 2", true, 0}, {"tick 1", false, 0}}},
-        StateCase{"oneShotOutlivedByTheClip",
-                  {{"play", true, 0}, {"oneshot", true, 0}, {"tick 3", true, 3}, {"stop", false, 0}}},
-        StateCase{"stopEndsOneShots", {{"oneshot", true, 0}, {"oneshot", true, 0}, {"stop", false, 0}}},
+        StateCase{
+            "oneShotOutlivedByTheClip",
+            {{"play", true, 0}, {"oneshot", true, 0}, {"tick 3", true, 3}, {"stop", false, 0}}},
+        StateCase{"stopEndsOneShots",
+                  {{"oneshot", true, 0}, {"oneshot", true, 0}, {"stop", false, 0}}},
         StateCase{"pauseHoldsOneShots",
-                  {{"oneshot", true, 0}, {"pause", false, 0}, {"tick 5", false, 0}, {"unpause", true, 0},
+                  {{"oneshot", true, 0},
+                   {"pause", false, 0},
+                   {"tick 5", false, 0},
+                   {"unpause", true, 0},
                    {"tick 3", false, 0}}},
-        StateCase{"playDoesNotEndOneShots", {{"oneshot", true, 0}, {"play", true, 0}, {"tick 4", true, 4}}},
-        StateCase{"newClipStopsTheOld", {{"play", true, 0}, {"noclip", false, 0}, {"play", false, 0}}},
+        StateCase{"playDoesNotEndOneShots",
+                  {{"oneshot", true, 0}, {"play", true, 0}, {"tick 4", true, 4}}},
+        StateCase{"newClipStopsTheOld",
+                  {{"play", true, 0}, {"noclip", false, 0}, {"play", false, 0}}},
         StateCase{"mutedStillRuns", {{"mute", false, 0}, {"play", true, 0}, {"tick 6", false, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -136,9 +165,10 @@ TEST_F(AudioSourceTest, VolumesMultiply) {
     source->setMute(true);
     source->setMute(false);
     engine::AudioListener::setVolume(0);
-    EXPECT_THAT(device->log(), ElementsAre("listener 0.5", "start tone 0.25", "start blip 0.125", "change tone 0.5",
-                                           "change blip 0.25", "change tone 0", "change blip 0", "change tone 0.5",
-                                           "change blip 0.25", "listener 0"));
+    EXPECT_THAT(device->log(),
+                ElementsAre("listener 0.5", "start tone 0.25", "start blip 0.125",
+                            "change tone 0.5", "change blip 0.25", "change tone 0", "change blip 0",
+                            "change tone 0.5", "change blip 0.25", "listener 0"));
     EXPECT_EQ(engine::AudioListener::volume(), 0);
     for (const auto& v : device->voices()) EXPECT_EQ(device->audibleVolume(v), 0);
 }
@@ -164,7 +194,8 @@ TEST_F(AudioSourceTest, DisablingOrDestroyingStops) {
     EXPECT_TRUE(device->voices().empty());
 
     std::vector<std::string> warnings;
-    auto sink = engine::addLogSink([&](engine::LogLevel, const std::string& text) { warnings.push_back(text); });
+    auto sink = engine::addLogSink(
+        [&](engine::LogLevel, const std::string& text) { warnings.push_back(text); });
     source->play();
     engine::removeLogSink(sink);
     EXPECT_FALSE(source->isPlaying());
@@ -194,19 +225,22 @@ TEST_F(AudioSourceTest, WritesPlaysAndStopsToTheTrace) {
         fields.erase("frame");
         lines.push_back(fields.dump());
     }
-    EXPECT_THAT(lines,
-                ElementsAre(R"({"kind":"audio","action":"play","clip":"tone","object":"Speaker","volume":1.0})",
-                            R"({"kind":"audio","action":"playOneShot","clip":"blip","object":"Speaker","volume":0.5})",
-                            R"({"kind":"audio","action":"pause","object":"Speaker"})",
-                            R"({"kind":"audio","action":"unpause","object":"Speaker"})",
-                            R"({"kind":"audio","action":"stop","object":"Speaker"})"));
+    EXPECT_THAT(
+        lines,
+        ElementsAre(
+            R"({"kind":"audio","action":"play","clip":"tone","object":"Speaker","volume":1.0})",
+            R"({"kind":"audio","action":"playOneShot","clip":"blip","object":"Speaker","volume":0.5})",
+            R"({"kind":"audio","action":"pause","object":"Speaker"})",
+            R"({"kind":"audio","action":"unpause","object":"Speaker"})",
+            R"({"kind":"audio","action":"stop","object":"Speaker"})"));
 }
 
 TEST(AudioDeviceTest, EndedVoiceIdsStayInvalid) {
     engine::NullAudioDevice device;
     auto clip = clipOfFrames("c", 2);
     EXPECT_EQ(device.play(nullptr, 1, false, false), engine::kNoVoice);
-    EXPECT_EQ(device.play(std::make_shared<AudioClip>("empty", 60, 1, std::vector<float>{}), 1, false, false),
+    EXPECT_EQ(device.play(std::make_shared<AudioClip>("empty", 60, 1, std::vector<float>{}), 1,
+                          false, false),
               engine::kNoVoice);
     engine::VoiceId a = device.play(clip, 1, false, false);
     device.advance(1.0);
@@ -236,8 +270,9 @@ TEST(AudioDeviceTest, TellsTheBackendWhatChanged) {
     device.advance(0.05);
     engine::VoiceId w = device.play(clip, 1, false, true);
     device.stop(w);
-    EXPECT_THAT(device.log(), ElementsAre("start c 0.5", "pause c", "resume c", "change c 0.5 loop", "suspend", "wake",
-                                          "change c 0.5", "end c", "start c 0", "stop c"));
+    EXPECT_THAT(device.log(),
+                ElementsAre("start c 0.5", "pause c", "resume c", "change c 0.5 loop", "suspend",
+                            "wake", "change c 0.5", "end c", "start c 0", "stop c"));
 }
 
 }  // namespace

@@ -46,15 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UrlCase{"https://play.google.com/store/apps/details?id=com.example.game", true},
                     UrlCase{"http://example.com", true}, UrlCase{"HTTPS://Example.com/a#b", true},
                     UrlCase{"", false}, UrlCase{"file:///etc/passwd", false},
-                    UrlCase{"market://details?id=com.example.game", false}, UrlCase{"javascript:alert(1)", false},
-                    UrlCase{"https://", false}, UrlCase{"https:///path", false}, UrlCase{"example.com", false},
-                    UrlCase{"https://example.com/a b", false}, UrlCase{"https://example.com/\n--evil", false},
-                    UrlCase{"-https://example.com", false}, UrlCase{" https://example.com", false}));
+                    UrlCase{"market://details?id=com.example.game", false},
+                    UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
+                    UrlCase{"https:///path", false}, UrlCase{"example.com", false},
+                    UrlCase{"https://example.com/a b", false},
+                    UrlCase{"https://example.com/\n--evil", false},
+                    UrlCase{"-https://example.com", false},
+                    UrlCase{" https://example.com", false}));
 
 TEST(OpenUrlTest, RefusedLinksAreLoggedShortAndPrintable) {
     std::vector<std::string> warnings;
     engine::setConsoleLogging(false);
-    auto sink = engine::addLogSink([&](engine::LogLevel, const std::string& text) { warnings.push_back(text); });
+    auto sink = engine::addLogSink(
+        [&](engine::LogLevel, const std::string& text) { warnings.push_back(text); });
     sdl::SdlApplication app({}, [](const std::string&) { return 0; });
     app.openUrl("ftp://x\x1b[31m" + std::string(300, 'a'));
     engine::removeLogSink(sink);

@@ -21,12 +21,13 @@ namespace {
 std::shared_ptr<engine::AudioClip> beep(float seconds = 0.2f) {
     std::string error;
     auto desc = engine::parseSoundDesc(
-        nlohmann::json{{"notes", {{{"wave", "sine"}, {"frequency", 440}, {"duration", seconds}}}}}, "beep", error);
+        nlohmann::json{{"notes", {{{"wave", "sine"}, {"frequency", 440}, {"duration", seconds}}}}},
+        "beep", error);
     return engine::synthesize(*desc, "beep");
 }
 
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::setConsoleLogging(false);
         sink_ = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
@@ -39,12 +40,12 @@ public:
     }
     std::vector<std::string> warnings;
 
-private:
+  private:
     engine::LogSinkId sink_;
 };
 
 class SdlAudioTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
     void SetUp() override {
         std::string error;
@@ -160,8 +161,10 @@ TEST(SdlAudioFallbackTest, WithoutASoundCardTheGamePlaysSilently) {
     std::string restore = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     auto device = sdl::openAudioDevice({});
-    if (restore.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    if (restore.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     ASSERT_TRUE(device);
     EXPECT_EQ(device->backendName(), "null");
     EXPECT_THAT(logs.warnings, testing::ElementsAre(HasSubstr("Audio: no sound device (")));
@@ -179,8 +182,9 @@ TEST(SdlAudioFallbackTest, SettingsOutOfRangeOrSwitchedOff) {
     bad.sampleRate = 100;
     EXPECT_EQ(sdl::openAudioDevice(bad)->backendName(), "null");
     EXPECT_THAT(logs.warnings,
-                testing::ElementsAre("Audio: no sound device (audioSampleRate must be from 8000 to 96000); playing "
-                                     "without sound"));
+                testing::ElementsAre(
+                    "Audio: no sound device (audioSampleRate must be from 8000 to 96000); playing "
+                    "without sound"));
     sdl::AudioSettings off;
     off.enabled = false;
     EXPECT_EQ(sdl::openAudioDevice(off)->backendName(), "null");
@@ -190,7 +194,9 @@ TEST(SdlAudioSettingsTest, DeclaredWithTheirDefaults) {
     engine::Settings s;
     sdl::AudioSettings::declare(s);
     std::string error;
-    ASSERT_TRUE(s.apply(nlohmann::json{{"audioEnabled", false}, {"audioChannels", 8}}, "run.json", error)) << error;
+    ASSERT_TRUE(
+        s.apply(nlohmann::json{{"audioEnabled", false}, {"audioChannels", 8}}, "run.json", error))
+        << error;
     auto a = sdl::AudioSettings::fromSettings(s);
     EXPECT_FALSE(a.enabled);
     EXPECT_EQ(a.mixChannels, 8);

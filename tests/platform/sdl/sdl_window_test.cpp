@@ -52,7 +52,7 @@ bool acceptsConnections(int display) {
 // An X server of our own on a free display, stopped when this goes (the
 // server also dies with the test process, should that crash).
 class Xvfb {
-public:
+  public:
     Xvfb() = default;
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;
@@ -74,8 +74,8 @@ public:
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
             // -displayfd: the server picks a free display and writes its number once it listens.
-            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
+            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                    "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -124,18 +124,19 @@ public:
 
     std::string name;
 
-private:
+  private:
     pid_t pid_ = -1;
 };
 
 class SdlWindowTest : public testing::Test {
-protected:
+  protected:
     // One server for the suite: GL drivers keep hold of the display they first
     // saw, so a process should not see its X server change under it.
     static void SetUpTestSuite() {
         auto binary = findOnPath("Xvfb");
         if (!binary) {
-            skipReason = new std::string("Xvfb is not installed (scripts/install-deps installs it)");
+            skipReason =
+                new std::string("Xvfb is not installed (scripts/install-deps installs it)");
             return;
         }
         xvfb = new Xvfb;
@@ -156,7 +157,8 @@ protected:
         if (skipReason) GTEST_SKIP() << *skipReason;
         ASSERT_FALSE(startError) << *startError;
         engine::setConsoleLogging(false);
-        sink = engine::addLogSink([this](engine::LogLevel, const std::string& text) { logs.push_back(text); });
+        sink = engine::addLogSink(
+            [this](engine::LogLevel, const std::string& text) { logs.push_back(text); });
         input = &engine::Input::install(eng);
         std::string error;
         window = sdl::SdlWindow::open(eng, {}, error);
@@ -241,7 +243,8 @@ TEST_F(SdlWindowTest, OpensPortraitAndLetterboxed) {
     EXPECT_TRUE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_RESIZABLE);
     EXPECT_EQ(engine::Screen::of(eng).width(), 1080);
     EXPECT_EQ(engine::Screen::of(eng).height(), 1920);
-    EXPECT_THAT(logs, testing::Contains(testing::HasSubstr("renderer \"" + window->rendererName() + "\"")));
+    EXPECT_THAT(
+        logs, testing::Contains(testing::HasSubstr("renderer \"" + window->rendererName() + "\"")));
 }
 
 TEST_F(SdlWindowTest, ClickArrivesAsPointerInLogicalPixels) {
@@ -267,7 +270,8 @@ TEST_F(SdlWindowTest, FirstTouchIsTheFingerAndASecondIsIgnored) {
     pushFinger(SDL_FINGERUP, 12, 0.1f, 0.1f);
     pushFinger(SDL_FINGERUP, 11, 0.25f, 0.75f);
     frames(1);
-    EXPECT_THAT(presses(), testing::ElementsAre(InputEvent::pointerDown({540, 960}), InputEvent::pointerUp({270, 480})));
+    EXPECT_THAT(presses(), testing::ElementsAre(InputEvent::pointerDown({540, 960}),
+                                                InputEvent::pointerUp({270, 480})));
 }
 
 TEST_F(SdlWindowTest, BackAndCKeys) {
@@ -300,7 +304,9 @@ TEST_F(SdlWindowTest, MinimiseAndFocusReachTheEngine) {
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     frames(1);
     EXPECT_THAT(seen, testing::IsSupersetOf({"blur", "pause", "resume", "focus"}));
-    auto at = [&](const char* what) { return std::find(seen.begin(), seen.end(), what) - seen.begin(); };
+    auto at = [&](const char* what) {
+        return std::find(seen.begin(), seen.end(), what) - seen.begin();
+    };
     EXPECT_LT(at("pause"), at("resume"));
 }
 
@@ -316,7 +322,8 @@ TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreen) {
 
 TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
-    auto app = std::make_shared<sdl::SdlApplication>(engine::Application::Info{}, [](const std::string&) { return 0; });
+    auto app = std::make_shared<sdl::SdlApplication>(engine::Application::Info{},
+                                                     [](const std::string&) { return 0; });
     app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     app->setSleepTimeout(engine::kSleepTimeoutSystemSetting);

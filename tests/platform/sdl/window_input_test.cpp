@@ -41,18 +41,19 @@ TEST_P(ScreenMappingTest, WindowPointsBecomeLogicalPixelsYUp) {
 // 540 × 1200: 540 wide and 960 tall, with bars of 120 above and below.
 INSTANTIATE_TEST_SUITE_P(
     Windows, ScreenMappingTest,
-    testing::Values(MapCase{"defaultTopLeft", windowOf(540, 960), {0, 0}, {0, 1920}, true},
-                    MapCase{"defaultCentre", windowOf(540, 960), {270, 480}, {540, 960}, true},
-                    MapCase{"defaultBottomRight", windowOf(540, 960), {540, 960}, {1080, 0}, true},
-                    MapCase{"defaultNearTopLeft", windowOf(540, 960), {54, 96}, {108, 1728}, true},
-                    MapCase{"squareCentre", windowOf(1000, 1000), {500, 500}, {540, 960}, true},
-                    MapCase{"squareScreenEdge", windowOf(1000, 1000), {218.75f, 0}, {0, 1920}, true},
-                    MapCase{"squareLeftBar", windowOf(1000, 1000), {100, 500}, {-228, 960}, false},
-                    MapCase{"squareRightBar", windowOf(1000, 1000), {900, 250}, {1308, 1440}, false},
-                    MapCase{"wideTopBar", windowOf(540, 1200), {270, 60}, {540, 2040}, false},
-                    MapCase{"highDpiCentre", windowOf(540, 960, 2), {270, 480}, {540, 960}, true},
-                    MapCase{"highDpiNearTopLeft", windowOf(540, 960, 2), {54, 96}, {108, 1728}, true},
-                    MapCase{"highDpiSquare", windowOf(1000, 1000, 2), {500, 750}, {540, 480}, true}),
+    testing::Values(
+        MapCase{"defaultTopLeft", windowOf(540, 960), {0, 0}, {0, 1920}, true},
+        MapCase{"defaultCentre", windowOf(540, 960), {270, 480}, {540, 960}, true},
+        MapCase{"defaultBottomRight", windowOf(540, 960), {540, 960}, {1080, 0}, true},
+        MapCase{"defaultNearTopLeft", windowOf(540, 960), {54, 96}, {108, 1728}, true},
+        MapCase{"squareCentre", windowOf(1000, 1000), {500, 500}, {540, 960}, true},
+        MapCase{"squareScreenEdge", windowOf(1000, 1000), {218.75f, 0}, {0, 1920}, true},
+        MapCase{"squareLeftBar", windowOf(1000, 1000), {100, 500}, {-228, 960}, false},
+        MapCase{"squareRightBar", windowOf(1000, 1000), {900, 250}, {1308, 1440}, false},
+        MapCase{"wideTopBar", windowOf(540, 1200), {270, 60}, {540, 2040}, false},
+        MapCase{"highDpiCentre", windowOf(540, 960, 2), {270, 480}, {540, 960}, true},
+        MapCase{"highDpiNearTopLeft", windowOf(540, 960, 2), {54, 96}, {108, 1728}, true},
+        MapCase{"highDpiSquare", windowOf(1000, 1000, 2), {500, 750}, {540, 480}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenMappingTest, ViewportIsTheLetterbox) {
@@ -63,8 +64,12 @@ TEST(ScreenMappingTest, ViewportIsTheLetterbox) {
     EXPECT_NEAR(v.height, 2000, 0.01f);
 }
 
-RawPointer mouse(RawPointer::Kind k, float x, float y) { return {k, {x, y}, 0}; }
-RawPointer touch(RawPointer::Kind k, std::int64_t finger, float x, float y) { return {k, {x, y}, finger}; }
+RawPointer mouse(RawPointer::Kind k, float x, float y) {
+    return {k, {x, y}, 0};
+}
+RawPointer touch(RawPointer::Kind k, std::int64_t finger, float x, float y) {
+    return {k, {x, y}, finger};
+}
 
 using K = RawPointer::Kind;
 
@@ -92,28 +97,36 @@ INSTANTIATE_TEST_SUITE_P(
         FingerCase{"mouseClick",
                    {mouse(K::MouseDown, 100, 100), mouse(K::MouseUp, 100, 100)},
                    {InputEvent::pointerDown({200, 1720}), InputEvent::pointerUp({200, 1720})}},
-        FingerCase{"mouseHoverMoves", {mouse(K::MouseMove, 10, 950)}, {InputEvent::pointerMove({20, 20})}},
+        FingerCase{
+            "mouseHoverMoves", {mouse(K::MouseMove, 10, 950)}, {InputEvent::pointerMove({20, 20})}},
         FingerCase{"firstTouch",
-                   {touch(K::TouchDown, 7, 270, 480), touch(K::TouchMove, 7, 280, 480), touch(K::TouchUp, 7, 280, 480)},
+                   {touch(K::TouchDown, 7, 270, 480), touch(K::TouchMove, 7, 280, 480),
+                    touch(K::TouchUp, 7, 280, 480)},
                    {InputEvent::pointerDown({540, 960}), InputEvent::pointerMove({560, 960}),
                     InputEvent::pointerUp({560, 960})}},
         FingerCase{"secondFingerIgnored",
-                   {touch(K::TouchDown, 1, 0, 960), touch(K::TouchDown, 2, 540, 0), touch(K::TouchMove, 2, 500, 0),
-                    touch(K::TouchUp, 1, 0, 960), touch(K::TouchMove, 2, 400, 0), touch(K::TouchUp, 2, 400, 0)},
+                   {touch(K::TouchDown, 1, 0, 960), touch(K::TouchDown, 2, 540, 0),
+                    touch(K::TouchMove, 2, 500, 0), touch(K::TouchUp, 1, 0, 960),
+                    touch(K::TouchMove, 2, 400, 0), touch(K::TouchUp, 2, 400, 0)},
                    {InputEvent::pointerDown({0, 0}), InputEvent::pointerUp({0, 0})}},
         FingerCase{"nextTouchAfterTheFirstLifts",
-                   {touch(K::TouchDown, 1, 0, 960), touch(K::TouchUp, 1, 0, 960), touch(K::TouchDown, 2, 540, 0)},
+                   {touch(K::TouchDown, 1, 0, 960), touch(K::TouchUp, 1, 0, 960),
+                    touch(K::TouchDown, 2, 540, 0)},
                    {InputEvent::pointerDown({0, 0}), InputEvent::pointerUp({0, 0}),
                     InputEvent::pointerDown({1080, 1920})}},
-        FingerCase{"touchWhileMouseHeld",
-                   {mouse(K::MouseDown, 0, 0), touch(K::TouchDown, 1, 100, 100), mouse(K::MouseUp, 0, 0)},
-                   {InputEvent::pointerDown({0, 1920}), InputEvent::pointerUp({0, 1920})}},
-        FingerCase{"noHoverWhileTouching",
-                   {touch(K::TouchDown, 1, 0, 0), mouse(K::MouseMove, 50, 50), touch(K::TouchUp, 1, 0, 0)},
-                   {InputEvent::pointerDown({0, 1920}), InputEvent::pointerUp({0, 1920})}},
-        FingerCase{"strayReleaseDropped", {mouse(K::MouseUp, 10, 10), touch(K::TouchUp, 3, 10, 10)}, {}},
+        FingerCase{
+            "touchWhileMouseHeld",
+            {mouse(K::MouseDown, 0, 0), touch(K::TouchDown, 1, 100, 100), mouse(K::MouseUp, 0, 0)},
+            {InputEvent::pointerDown({0, 1920}), InputEvent::pointerUp({0, 1920})}},
+        FingerCase{
+            "noHoverWhileTouching",
+            {touch(K::TouchDown, 1, 0, 0), mouse(K::MouseMove, 50, 50), touch(K::TouchUp, 1, 0, 0)},
+            {InputEvent::pointerDown({0, 1920}), InputEvent::pointerUp({0, 1920})}},
+        FingerCase{
+            "strayReleaseDropped", {mouse(K::MouseUp, 10, 10), touch(K::TouchUp, 3, 10, 10)}, {}},
         FingerCase{"dragOffTheWindowHeldToTheEdge",
-                   {mouse(K::MouseDown, 270, 480), mouse(K::MouseMove, 600, -20), mouse(K::MouseUp, 700, 1000)},
+                   {mouse(K::MouseDown, 270, 480), mouse(K::MouseMove, 600, -20),
+                    mouse(K::MouseUp, 700, 1000)},
                    {InputEvent::pointerDown({540, 960}), InputEvent::pointerMove({1080, 1920}),
                     InputEvent::pointerUp({1080, 0})}}),
     [](const auto& info) { return std::string(info.param.name); });
