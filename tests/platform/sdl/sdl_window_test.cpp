@@ -25,7 +25,22 @@ using engine::InputEvent;
 using engine::Key;
 using engine::Vec2;
 
+// Third-party allocations that LeakSanitizer reports at exit. D-Bus (which SDL
+// uses for the screen saver and input methods) keeps buffers for the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver leaks a little each time it is unloaded, from code that is gone
+// by the time LeakSanitizer looks (so no suppression can name it): sanitised
+// runs draw in software.
+constexpr bool kTryHardwareRenderer = false;
+#else
+constexpr bool kTryHardwareRenderer = true;
+#endif
 
 std::optional<std::string> findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -73,9 +88,11 @@ class Xvfb {
             ::dup2(null, 2);
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            // -displayfd: the server picks a free display and writes its number once it listens.
+            // -displayfd: the server picks a free display and writes its number once it
+            // listens. -noreset: otherwise the server resets when its last client goes,
+            // and refuses the next test's connection for a moment.
             ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                    "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                    "1280x1024x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -130,8 +147,7 @@ class Xvfb {
 
 class SdlWindowTest : public testing::Test {
   protected:
-    // One server for the suite: GL drivers keep hold of the display they first
-    // saw, so a process should not see its X server change under it.
+    // One server for the suite (a run of the whole binary need not start one per test).
     static void SetUpTestSuite() {
         auto binary = findOnPath("Xvfb");
         if (!binary) {
@@ -147,8 +163,12 @@ class SdlWindowTest : public testing::Test {
         }
         setenv("DISPLAY", xvfb->name.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The software renderer draws straight into the window, without a GL texture behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     static void TearDownTestSuite() {
+        // Lets SDL shut down what it keeps for the process (its D-Bus connection).
+        SDL_Quit();
         delete xvfb;
         xvfb = nullptr;
     }
@@ -161,7 +181,7 @@ class SdlWindowTest : public testing::Test {
             [this](engine::LogLevel, const std::string& text) { logs.push_back(text); });
         input = &engine::Input::install(eng);
         std::string error;
-        window = sdl::SdlWindow::open(eng, {}, error);
+        window = sdl::SdlWindow::open(eng, settings(), error);
         ASSERT_TRUE(window) << error << " on " << xvfb->name;
         frames(3);
     }
@@ -172,6 +192,11 @@ class SdlWindowTest : public testing::Test {
         engine::setConsoleLogging(true);
     }
 
+    static sdl::WindowSettings settings() {
+        sdl::WindowSettings ws;
+        ws.softwareRenderer = !kTryHardwareRenderer;
+        return ws;
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) eng.tick();
     }
@@ -334,7 +359,7 @@ TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
     eng.setService<engine::Application>(app);
     app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
     std::string error;
-    window = sdl::SdlWindow::open(eng, {}, error);
+    window = sdl::SdlWindow::open(eng, settings(), error);
     ASSERT_TRUE(window) << error;
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
