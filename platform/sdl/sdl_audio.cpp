@@ -168,13 +168,22 @@ void SdlAudioDevice::onStart(const Voice& voice) {
     // The mixer may have finished a voice that our clock has not ended yet.
     if (VoiceId old = channelOwner_[static_cast<std::size_t>(channel)]; old != kNoVoice)
         release(old);
-    applyVolume(voice, channel);
+    // A voice that starts held starts silent, so the mixer cannot sound a
+    // moment of it between the play and the pause.
+    bool held = voice.paused || suspended();
+    if (held)
+        Mix_Volume(channel, 0);
+    else
+        applyVolume(voice, channel);
     if (Mix_PlayChannel(channel, chunk, voice.loop ? -1 : 0) < 0) {
         engine::logWarning("Audio: cannot play \"" + voice.clip->name() +
                            "\": " + std::string(Mix_GetError()));
         return;
     }
-    if (voice.paused || suspended()) Mix_Pause(channel);
+    if (held) {
+        Mix_Pause(channel);
+        applyVolume(voice, channel);
+    }
     channelOwner_[static_cast<std::size_t>(channel)] = voice.id;
     playing_[voice.id] = {channel, voice.loop};
 }

@@ -167,6 +167,7 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::close() {
+    if (renderer_) closing.invoke();
     if (watching_) {
         SDL_DelEventWatch(&WindowEventWatch::onEvent, this);
         watching_ = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/event.h"
 #include "platform/engine/input.h"
 #include "platform/sdl/window_input.h"
 
@@ -56,7 +57,8 @@ class SdlWindow final : public engine::InputBackend {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Both valid until close(); anything made on the renderer (textures) must
-    // be destroyed before then.
+    // be destroyed before then: hold the window's shared_ptr while drawing, or
+    // let go of them on `closing`.
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // SDL's name of the renderer in use ("opengl", "software" …).
@@ -70,6 +72,8 @@ class SdlWindow final : public engine::InputBackend {
 
     // Destroys the renderer and the window; pump() and present() then do nothing.
     void close();
+    // Raised by close() (and the destructor) while the renderer still exists.
+    engine::Event<> closing;
     bool isOpen() const { return window_ != nullptr; }
 
     void pump(engine::Input& input, std::int64_t frame) override;

@@ -81,6 +81,13 @@ TEST_F(SdlAudioTest, PlaysPausesAndStopsOnMixerChannels) {
     device->setSuspended(false);
     EXPECT_FALSE(Mix_Paused(channel));
 
+    device->setSuspended(true);
+    engine::VoiceId held = device->play(clip, 1, false, false);
+    EXPECT_TRUE(Mix_Paused(device->channelOf(held))) << "a voice started while suspended waits";
+    EXPECT_EQ(volumeOf(held), 128);
+    device->stop(held);
+    device->setSuspended(false);
+
     engine::VoiceId w = device->play(clip, 1, true, false);
     EXPECT_NE(device->channelOf(w), channel);
     EXPECT_EQ(device->cachedClips(), 1u) << "a clip is converted once";

@@ -364,6 +364,22 @@ TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
     EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(SdlWindowTest, ClosingLetsTexturesGoFirst) {
+    SDL_Texture* texture = SDL_CreateTexture(window->renderer(), SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, 4, 4);
+    ASSERT_TRUE(texture) << SDL_GetError();
+    int raised = 0;
+    window->closing.subscribe([&] {
+        ++raised;
+        SDL_DestroyTexture(texture);
+    });
+    window->close();
+    window->close();
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(window->isOpen());
+    frames(2);  // a closed window's pump and present do nothing
+}
+
 TEST_F(SdlWindowTest, CloseButtonAsksForACleanQuit) {
     pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     frames(1);
