@@ -1,0 +1,7 @@
+#include "core/dont_destroy_on_load_object.h"
+
+#include "platform/engine/engine.h"
+
+void DontDestroyOnLoadObject::awake() {
+    engine().dontDestroyOnLoad(gameObject());
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Moves its own object to the survivors' scene when it is created.
+
+#include "platform/engine/object.h"
+
+class DontDestroyOnLoadObject : public engine::Component {
+protected:
+    void awake() override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Keeps the screen from dimming or sleeping, from when it starts.
+
+#include "platform/engine/object.h"
+
+class NeverSleep : public engine::Component {
+protected:
+    void start() override;
+};

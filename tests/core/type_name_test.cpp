@@ -1,0 +1,21 @@
+#include "core/type_name.h"
+
+#include <gtest/gtest.h>
+
+struct GlobalManager {};
+namespace Tovani::Ads {
+struct Advertisements {};
+}  // namespace Tovani::Ads
+struct SaysItsName {
+    static const char* FullName() { return "Custom.Name"; }
+};
+
+namespace {
+
+TEST(TypeNameTest, NamespacesAreJoinedWithDots) {
+    EXPECT_EQ(fullTypeName<GlobalManager>(), "GlobalManager");
+    EXPECT_EQ(fullTypeName<Tovani::Ads::Advertisements>(), "Tovani.Ads.Advertisements");
+    EXPECT_EQ(fullTypeName<SaysItsName>(), "Custom.Name");
+}
+
+}  // namespace
