@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/application_start.h"
+#include "core/timer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/pointer_dispatch.h"
@@ -15,6 +17,9 @@
 #include "platform/engine/prefs_autoflush.h"
 #include "platform/engine/settings.h"
 #include "platform/engine/trace.h"
+#include "platform/services/http_client.h"
+#include "platform/services/remote_config_service.h"
+#include "platform/services/service_settings.h"
 
 namespace app {
 namespace {
@@ -62,6 +67,7 @@ private:
 
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
+    services::declareServiceSettings(settings);
     if (options.helpSettings) {
         std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
         return 0;
@@ -72,6 +78,14 @@ int runGame(const Options& options) {
             std::cerr << error << "\n";
             return 2;
         }
+    }
+
+    std::string settingsError;
+    auto serviceSettings = services::readServiceSettings(settings, settingsError);
+    if (!serviceSettings) {
+        std::cerr << (options.settingsFile.empty() ? std::string("settings") : options.settingsFile) << ": "
+                  << settingsError << "\n";
+        return 2;
     }
 
     std::filesystem::path dataDir =
@@ -105,8 +119,18 @@ int runGame(const Options& options) {
         }
         runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
     }
+    eng.setService(std::make_shared<services::ServiceSettings>(*serviceSettings));
+    eng.setService<services::WebRequests>(
+        std::make_shared<services::HttpClient>(eng.mainThread(), serviceSettings->web));
+    eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), dataDir,
+                                                                   &eng.mainThread()));
     engine::Input::install(eng);
     engine::PointerDispatcher::install(eng);
+
+    // Before the first scene: the bus and registry reset on scene unloads, and
+    // deferred calls learn when the game quits.
+    ApplicationStart::OnStartBeforeSceneLoad();
+    Timer::OnLoad();
 
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);

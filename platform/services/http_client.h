@@ -1,0 +1,45 @@
+#pragma once
+// WebRequests over HTTP(S). Each request runs on its own worker thread; a
+// watchdog ends any request that passes the total time-out, whatever the
+// worker is stuck in. Outcomes are handed to the delivery poster (for the game,
+// the engine's main-thread queue), never run on a worker.
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine/main_thread.h"
+#include "platform/services/web_request.h"
+
+namespace services {
+
+class HttpClient final : public WebRequests {
+  public:
+    // Hands an action to the delivery thread; must be thread-safe.
+    using Poster = std::function<void(std::function<void()>)>;
+
+    HttpClient(Poster deliver, WebRequestSettings settings = {});
+    // Delivers on `queue`, which must outlive the client.
+    explicit HttpClient(engine::MainThreadQueue& queue, WebRequestSettings settings = {});
+    // Ends every request still running: their completions are dropped and
+    // their handles read as done with an error. Destroy the client on its
+    // delivery thread (or once that thread has stopped), so that no completion
+    // is running meanwhile. Waits briefly for the workers; one stuck in the
+    // system resolver is left to finish on its own, touching nothing of ours.
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<WebRequest> get(const std::string& url, WebCompletion done = {}) override;
+
+    const WebRequestSettings& settings() const { return settings_; }
+
+  private:
+    struct Job;
+    struct Shared;
+    static void work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job);
+    static void watch(std::shared_ptr<Shared> shared);
+    WebRequestSettings settings_;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace services
