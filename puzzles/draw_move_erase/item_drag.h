@@ -11,6 +11,7 @@
 #include "platform/engine/handle.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/sprite.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/tween.h"
 #include "puzzles/draw_move_erase/pending_types.h"
 

@@ -24,26 +24,6 @@ enum class LevelType : std::int32_t {
 };
 #endif
 
-#if __has_include("platform/engine/sprite_renderer.h")
-#include "platform/engine/sprite_renderer.h"
-#else
-#include "platform/engine/object.h"
-#include "platform/engine/sprite.h"
-namespace engine {
-class SpriteRenderer : public Component {
-public:
-    const std::string& sortingLayerName() const { return sortingLayerName_; }
-    void setSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
-    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void setSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
-
-private:
-    std::string sortingLayerName_ = "Default";
-    std::shared_ptr<Sprite> sprite_;
-};
-}  // namespace engine
-#endif
-
 #if __has_include("platform/engine/callback_list.h")
 #include "platform/engine/callback_list.h"
 #else
