@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -16,7 +17,10 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/prefs_autoflush.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/render_system.h"
 #include "platform/engine/trace.h"
+#include "platform/media/sdl_media_source.h"
+#include "platform/sdl/sdl_offscreen.h"
 #include "platform/services/http_client.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/service_settings.h"
@@ -68,6 +72,9 @@ private:
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
+    settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
+    settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
+                     "colour emoji font file (a bitmap font such as Noto Color Emoji)");
     if (options.helpSettings) {
         std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
         return 0;
@@ -124,6 +131,11 @@ int runGame(const Options& options) {
         std::make_shared<services::HttpClient>(eng.mainThread(), serviceSettings->web));
     eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), dataDir,
                                                                    &eng.mainThread()));
+    media::MediaSettings mediaSettings;
+    mediaSettings.textFont = settings.getString("textFont");
+    mediaSettings.emojiFont = settings.getString("emojiFont");
+    auto mediaSource = std::make_shared<media::SdlMediaSource>(mediaSettings);
+    eng.setService<engine::MediaSource>(mediaSource);
     engine::Input::install(eng);
     engine::PointerDispatcher::install(eng);
 
@@ -135,15 +147,43 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
+    // Headless runs draw only when a screenshot is due, offscreen, with the
+    // same drawer the window uses.
+    std::unique_ptr<sdl::OffscreenRenderer> offscreen;
+    std::vector<Screenshot> shotsDue = options.screenshots;
+    std::sort(shotsDue.begin(), shotsDue.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.atSeconds < b.atSeconds; });
+    bool screenshotFailed = false;
+    auto takeDueScreenshots = [&] {
+        while (!shotsDue.empty() && eng.time().unscaledTimeAsDouble() + 1e-9 >= shotsDue.front().atSeconds) {
+            Screenshot shot = shotsDue.front();
+            shotsDue.erase(shotsDue.begin());
+            if (!offscreen) offscreen = std::make_unique<sdl::OffscreenRenderer>();
+            std::string error = offscreen->ok() ? std::string() : offscreen->error();
+            if (error.empty()) {
+                offscreen->draw(renderSystem.buildNow());
+                error = offscreen->writeScreenshot(shot.file, mediaSource.get());
+            }
+            if (error.empty()) {
+                trace->write("screenshot", {{"file", shot.file}, {"at", shot.atSeconds}});
+            } else {
+                engine::logError("Screenshot " + shot.file + " failed: " + error);
+                screenshotFailed = true;
+            }
+        }
+    };
+
     long frames = 0;
     while (!eng.quitRequested()) {
         eng.tick();
         ++frames;
+        takeDueScreenshots();
         if (options.maxFrames && frames >= *options.maxFrames) break;
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
-    int status = runner && runner->failed() ? 3 : 0;
+    int status = runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
     runner.reset();
     trace->flush();
     engine::installTrace(nullptr);
