@@ -13,7 +13,7 @@
 #include "platform/engine/sprite.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/tween.h"
-#include "puzzles/draw_move_erase/pending_types.h"
+#include "puzzles/draw_move_erase/level_type.h"
 
 class ItemDrag : public engine::Component {
 public:

@@ -3,7 +3,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/pointer_dispatch.h"
-#include "puzzles/draw_move_erase/pending_types.h"
+#include "platform/engine/callback_list.h"
 
 namespace mouse_event_detail {
 // Takes the press notification under another name, so that MouseEvent can
