@@ -41,7 +41,8 @@ services::IAnalyticsService* service() {
     return e ? e->service<services::IAnalyticsService>() : nullptr;
 }
 
-void logEvent(const std::string& name, const std::vector<services::AnalyticsParameter>& parameters) {
+void logEvent(const std::string& name,
+              const std::vector<services::AnalyticsParameter>& parameters) {
     guarded("event " + name, [&](services::IAnalyticsService& s) { s.logEvent(name, parameters); });
 }
 

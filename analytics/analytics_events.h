@@ -21,7 +21,8 @@ void install(engine::Engine& engine, std::shared_ptr<services::IAnalyticsService
 // The running engine's service, or null; valid for this frame.
 services::IAnalyticsService* service();
 
-void logEvent(const std::string& name, const std::vector<services::AnalyticsParameter>& parameters = {});
+void logEvent(const std::string& name,
+              const std::vector<services::AnalyticsParameter>& parameters = {});
 void setUserProperty(const std::string& name, const std::string& value);
 
 }  // namespace analytics

@@ -7,7 +7,9 @@ void ItemDrag::awake() {
     initScale = transform().localScale();
 }
 
-void ItemDrag::onDestroy() { disposable.dispose(); }
+void ItemDrag::onDestroy() {
+    disposable.dispose();
+}
 
 void ItemDrag::OnSelect() {
     isSelect = true;

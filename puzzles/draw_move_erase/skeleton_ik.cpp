@@ -12,13 +12,15 @@ void SkeletonIk::awake() {
     }
     skeleton_ = skeleton;
     bone = skeleton->findBone(boneName);
-    if (!bone) engine::logWarning("SkeletonIk: no bone \"" + boneName + "\" on " + gameObject().name());
+    if (!bone)
+        engine::logWarning("SkeletonIk: no bone \"" + boneName + "\" on " + gameObject().name());
     // Removed again in onDestroy, so the handler never outlives this component.
     subscription_ = skeleton->onPose.subscribe([this](engine::SkeletonPose&) { onPose(); });
 }
 
 void SkeletonIk::onDestroy() {
-    if (engine::SkeletonComponent* skeleton = skeleton_.get()) skeleton->onPose.unsubscribe(subscription_);
+    if (engine::SkeletonComponent* skeleton = skeleton_.get())
+        skeleton->onPose.unsubscribe(subscription_);
     subscription_ = 0;
 }
 
@@ -26,7 +28,8 @@ void SkeletonIk::onPose() {
     if (!isActiveAndEnabled()) return;
     if (!bone) {
         // New skeleton data made the old bone reference stale.
-        if (engine::SkeletonComponent* skeleton = skeleton_.get()) bone = skeleton->findBone(boneName);
+        if (engine::SkeletonComponent* skeleton = skeleton_.get())
+            bone = skeleton->findBone(boneName);
         if (!bone) return;
     }
     const engine::Input* input = engine().service<engine::Input>();

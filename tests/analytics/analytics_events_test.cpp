@@ -15,13 +15,14 @@ using services::RecordingAnalyticsService;
 
 // Throws from every call, as a broken back end might.
 class ThrowingService final : public services::IAnalyticsService {
-public:
+  public:
     int flushes = 0;
     void checkDependencies(DependencyCallback) override {}
     void flush() override { ++flushes; }
 
-protected:
-    void recordEvent(const std::string&, const std::vector<services::AnalyticsParameter>&) override {
+  protected:
+    void recordEvent(const std::string&,
+                     const std::vector<services::AnalyticsParameter>&) override {
         throw std::runtime_error("back end down");
     }
     void recordUserProperty(const std::string&, const std::string&) override { throw 42; }
@@ -60,8 +61,8 @@ TEST(AnalyticsEvents, ReachTheInstalledService) {
     ASSERT_EQ(recorder->records.size(), 2u);
     auto events = recorder->events("level_engage");
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].parameters,
-              (std::vector<services::AnalyticsParameter>{{"Level_Index", "Level 0"}, {"progress", "Start"}}));
+    EXPECT_EQ(events[0].parameters, (std::vector<services::AnalyticsParameter>{
+                                        {"Level_Index", "Level 0"}, {"progress", "Start"}}));
     EXPECT_EQ(recorder->records[1].kind, RecordingAnalyticsService::Record::Kind::UserProperty);
     EXPECT_EQ(recorder->records[1].value, "4");
 }

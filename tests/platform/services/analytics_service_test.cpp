@@ -39,7 +39,7 @@ struct LogCapture {
 };
 
 class AnalyticsServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -102,7 +102,8 @@ TEST_F(AnalyticsServiceTest, AppendsToTheRecordsOfEarlierRuns) {
 
 TEST_F(AnalyticsServiceTest, BrokenTextStillGivesAValidLine) {
     AnalyticsService service(options());
-    service.logEvent("e", {{"p", std::string("a\xff\xfe" "b")}});
+    service.logEvent("e", {{"p", std::string("a\xff\xfe"
+                                             "b")}});
     service.setUserProperty("u", std::string("\xc3"));
     auto got = lines(service.file());
     ASSERT_EQ(got.size(), 2u);
@@ -171,33 +172,32 @@ TEST_P(AnalyticsWriteFailureTest, IsLoggedOnceAndTheGameGoesOn) {
     EXPECT_EQ(trace->events().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnalyticsWriteFailureTest,
-    ::testing::Values(
-        WriteFailure{"FolderBlockedByAFile",
-                     [](const fs::path& dir) {
-                         std::ofstream(dir / "blocker") << "x";
-                         AnalyticsServiceOptions o;
-                         o.dataDir = dir / "blocker" / "data";
-                         return o;
-                     }},
-        WriteFailure{"FileIsAFolder",
-                     [](const fs::path& dir) {
-                         fs::create_directories(dir / "analytics_events.jsonl");
-                         AnalyticsServiceOptions o;
-                         o.dataDir = dir;
-                         return o;
-                     }},
-        WriteFailure{"DiskFull",
-                     [](const fs::path&) {
-                         AnalyticsServiceOptions o;
-                         if (fs::exists("/dev/full")) {
-                             o.dataDir = "/dev";
-                             o.fileName = "full";
-                         }
-                         return o;
-                     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, AnalyticsWriteFailureTest,
+                         ::testing::Values(WriteFailure{"FolderBlockedByAFile",
+                                                        [](const fs::path& dir) {
+                                                            std::ofstream(dir / "blocker") << "x";
+                                                            AnalyticsServiceOptions o;
+                                                            o.dataDir = dir / "blocker" / "data";
+                                                            return o;
+                                                        }},
+                                           WriteFailure{"FileIsAFolder",
+                                                        [](const fs::path& dir) {
+                                                            fs::create_directories(
+                                                                dir / "analytics_events.jsonl");
+                                                            AnalyticsServiceOptions o;
+                                                            o.dataDir = dir;
+                                                            return o;
+                                                        }},
+                                           WriteFailure{"DiskFull",
+                                                        [](const fs::path&) {
+                                                            AnalyticsServiceOptions o;
+                                                            if (fs::exists("/dev/full")) {
+                                                                o.dataDir = "/dev";
+                                                                o.fileName = "full";
+                                                            }
+                                                            return o;
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnalyticsServiceTest, WritingResumesWhenTheFileCanBeOpenedAgain) {
     fs::create_directories(dir / "analytics_events.jsonl");
@@ -248,8 +248,11 @@ TEST(AnalyticsDependencyCheck, IsDroppedWhenTheServiceGoesFirst) {
 }
 
 TEST(AnalyticsParameters, KeepTheirTypesInJson) {
-    std::vector<services::AnalyticsParameter> p{
-        {"text", "x"}, {"int", 3}, {"long", std::int64_t{1} << 40}, {"double", 0.5}, {"text", "later"}};
+    std::vector<services::AnalyticsParameter> p{{"text", "x"},
+                                                {"int", 3},
+                                                {"long", std::int64_t{1} << 40},
+                                                {"double", 0.5},
+                                                {"text", "later"}};
     Json j = services::parametersToJson(p);
     EXPECT_EQ(j, Json::parse(R"({"text":"later","int":3,"long":1099511627776,"double":0.5})"));
     EXPECT_TRUE(j["int"].is_number_integer());

@@ -17,7 +17,8 @@ class CameraMatchFit : public ::testing::TestWithParam<Fit> {};
 
 TEST_P(CameraMatchFit, TakesTheLargerOfTheTwoTerms) {
     const Fit& f = GetParam();
-    EXPECT_NEAR(CameraMatch::fitSize(f.sceneWidth, f.sceneHeight, f.width, f.height), f.size, 1e-3f);
+    EXPECT_NEAR(CameraMatch::fitSize(f.sceneWidth, f.sceneHeight, f.width, f.height), f.size,
+                1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -25,9 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // a = sceneWidth / W × H / 2 wins on every portrait screen of a square scene.
         Fit{1080, 1920, 10, 10, 8.8889f},  // b = 2.8125
-        Fit{1080, 2400, 10, 10, 11.1111f},
-        Fit{1536, 2048, 10, 10, 6.6667f},
-        Fit{1080, 1080, 10, 10, 5.0f},     // square: both terms are 5
+        Fit{1080, 2400, 10, 10, 11.1111f}, Fit{1536, 2048, 10, 10, 6.6667f},
+        Fit{1080, 1080, 10, 10, 5.0f},  // square: both terms are 5
         Fit{1080, 1920, 6, 10, 5.3333f},
         // b = sceneHeight / H × W / 2 wins when the screen is wider than the scene.
         Fit{1080, 1920, 2, 10, 2.8125f},
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{2400, 1080, 10, 10, 11.1111f}));
 
 class CameraMatchTest : public ::testing::Test {
-protected:
+  protected:
     engine::GameObject& cameraObject(int width, int height) {
         engine::Screen::of(engine).setSize(width, height);
         auto& o = engine.createObject("Main Camera");

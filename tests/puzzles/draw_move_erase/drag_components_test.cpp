@@ -38,7 +38,7 @@ constexpr const char* kLevel = R"({"objects": [{
   ]}]})";
 
 class DragComponentsTest : public ::testing::Test {
-protected:
+  protected:
     DragComponentsTest() {
         engine::setConsoleLogging(false);  // the arm has no skeleton to follow
         registerDragComponents(registry);
@@ -71,7 +71,8 @@ TEST_F(DragComponentsTest, ALevelFileWiresEveryAuthoredField) {
     auto* item = root.findChild("Pencil")->getComponent<ItemDrag>();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->icon.get(), root.findChild("Pencil")->getComponent<engine::SpriteRenderer>());
-    EXPECT_EQ(item->collider.get(), root.findChild("Pencil")->getComponent<engine::BoxCollider2D>());
+    EXPECT_EQ(item->collider.get(),
+              root.findChild("Pencil")->getComponent<engine::BoxCollider2D>());
     ASSERT_TRUE(item->iconSelect && item->iconNomal);
     EXPECT_EQ(item->iconSelect->name(), "lifted");
     EXPECT_EQ(item->iconNomal->name(), "resting");

@@ -33,7 +33,9 @@ TEST(MouseEvent, APressOnTheColliderRunsTheCallbacksInOrder) {
     relay->onMouseDown.add([&] { calls.push_back("first"); });
     relay->onMouseDown.add([&] { calls.push_back("second"); });
 
-    auto screen = [&](engine::Vec2 world) { return camera->worldToScreen(engine::Vec3(world)).xy(); };
+    auto screen = [&](engine::Vec2 world) {
+        return camera->worldToScreen(engine::Vec3(world)).xy();
+    };
     input->tap(engine.frameCount(), screen({3, 3}));  // beside it
     engine.tick();
     EXPECT_TRUE(calls.empty());
