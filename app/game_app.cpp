@@ -9,7 +9,9 @@
 
 #include "core/application_start.h"
 #include "core/timer.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/pointer_dispatch.h"
 #include "platform/engine/script_runner.h"
@@ -29,6 +31,17 @@ namespace app {
 namespace {
 
 constexpr const char* kGameFolder = "brainteaser";
+
+// The game content: --assets, else an assets folder beside the executable (an
+// installed build), else the source tree's.
+std::filesystem::path findAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "catalogue.json"))
+        return exe.parent_path() / "assets";
+    return std::filesystem::path(BT_SOURCE_DIR) / "assets";
+}
 
 nlohmann::json prefValueJson(const engine::PrefValue& v) {
     return std::visit([](auto&& x) { return nlohmann::json(x); }, v);
@@ -147,6 +160,18 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    auto opened = engine::Assets::open(eng, findAssets(options));
+    if (!opened.value) {
+        std::cerr << opened.error << "\n";
+        return 1;
+    }
+    std::shared_ptr<engine::Assets> assets = opened.value;
+    eng.setService(assets);
+    auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
+    eng.setService(scenes);
+    // The engine opens scene 0 at launch.
+    scenes->loadSceneAsync(0);
+
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
     // Headless runs draw only when a screenshot is due, offscreen, with the
     // same drawer the window uses.
@@ -183,6 +208,11 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
+    // The scene manager needs the assets while it goes.
+    eng.setService<engine::SceneManager>(nullptr);
+    scenes.reset();
+    eng.setService<engine::Assets>(nullptr);
+    assets.reset();
     int status = runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
     runner.reset();
     trace->flush();
