@@ -63,7 +63,7 @@ nlohmann::json parametersToJson(const std::vector<AnalyticsParameter>& parameter
 
 // What the game calls.
 class IAnalyticsService {
-  public:
+public:
     using DependencyCallback = std::function<void(DependencyStatus)>;
     virtual ~IAnalyticsService() = default;
 
@@ -84,7 +84,7 @@ class IAnalyticsService {
     // Writes out anything buffered.
     virtual void flush() {}
 
-  protected:
+protected:
     virtual void recordEvent(const std::string& name,
                              const std::vector<AnalyticsParameter>& parameters) = 0;
     virtual void recordUserProperty(const std::string& name, const std::string& value) = 0;
@@ -92,19 +92,19 @@ class IAnalyticsService {
 
 // Drops everything; its dependency check reports Available at once.
 class NullAnalyticsService final : public IAnalyticsService {
-  public:
+public:
     void checkDependencies(DependencyCallback done) override {
         if (done) done(DependencyStatus::Available);
     }
 
-  protected:
+protected:
     void recordEvent(const std::string&, const std::vector<AnalyticsParameter>&) override {}
     void recordUserProperty(const std::string&, const std::string&) override {}
 };
 
 // Keeps every call in memory, for tests of the code that measures.
 class RecordingAnalyticsService final : public IAnalyticsService {
-  public:
+public:
     struct Record {
         enum class Kind { Event, UserProperty };
         Kind kind = Kind::Event;
@@ -124,7 +124,7 @@ class RecordingAnalyticsService final : public IAnalyticsService {
     }
     std::vector<Record> events(const std::string& name) const;
 
-  protected:
+protected:
     void recordEvent(const std::string& name,
                      const std::vector<AnalyticsParameter>& parameters) override {
         records.push_back({Record::Kind::Event, name, parameters, {}});
@@ -156,7 +156,7 @@ struct AnalyticsServiceOptions {
 // reported with a logged error (once until writing works again) and dropped;
 // the game goes on.
 class AnalyticsService final : public IAnalyticsService {
-  public:
+public:
     explicit AnalyticsService(AnalyticsServiceOptions options = {});
     // Flushes the file.
     ~AnalyticsService() override;
@@ -171,12 +171,12 @@ class AnalyticsService final : public IAnalyticsService {
     // False after a failed open or write, until a write succeeds again.
     bool writing() const { return !failed_; }
 
-  protected:
+protected:
     void recordEvent(const std::string& name,
                      const std::vector<AnalyticsParameter>& parameters) override;
     void recordUserProperty(const std::string& name, const std::string& value) override;
 
-  private:
+private:
     void append(const nlohmann::ordered_json& line);
     bool ensureOpen();
     void fail(const std::string& what);

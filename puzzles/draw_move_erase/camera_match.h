@@ -7,7 +7,7 @@
 #include "platform/engine/object.h"
 
 class CameraMatch : public engine::Component {
-  public:
+public:
     // World units.
     float sceneWidth = 10;
     float sceneHeight = 10;
@@ -21,9 +21,9 @@ class CameraMatch : public engine::Component {
 
     std::string typeName() const override { return "CameraMatch"; }
 
-  protected:
+protected:
     void awake() override;
 
-  private:
+private:
     engine::Ref<engine::Camera> camera_;
 };

@@ -16,7 +16,7 @@
 #include "puzzles/draw_move_erase/level_type.h"
 
 class ItemDrag : public engine::Component {
-  public:
+public:
     // Sorting layers of the icon while picked up and at rest.
     static constexpr const char* sortingSelect = "ItemSelect";
     static constexpr const char* sortingDeselect = "Front";
@@ -55,7 +55,7 @@ class ItemDrag : public engine::Component {
 
     std::string typeName() const override { return "ItemDrag"; }
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
 
@@ -66,6 +66,6 @@ class ItemDrag : public engine::Component {
     // Tweens the local scale to `to`, replacing this item's running scale pop.
     void popScaleTo(engine::Vec3 to);
 
-  private:
+private:
     engine::TweenId scaleTween_;
 };

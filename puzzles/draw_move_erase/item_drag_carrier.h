@@ -20,7 +20,7 @@ class Engine;
 }  // namespace engine
 
 class ItemDragCarrier {
-  public:
+public:
     // World units: the radius of the circle probed under the finger on a press.
     float radiusClick = 0.5f;
     // World units: where the carried item sits relative to the finger.
@@ -58,7 +58,7 @@ class ItemDragCarrier {
     // without a main camera or an input service.
     static std::optional<engine::Vec2> pointerWorld(const engine::Engine& engine);
 
-  private:
+private:
     engine::Ref<ItemDrag> current_;
     bool ignoring_ = false;
 };

@@ -4,6 +4,6 @@
 #include "platform/engine/object.h"
 
 class ItemMoveDragAction : public engine::Component {
-  public:
+public:
     std::string typeName() const override { return "ItemMoveDragAction"; }
 };

@@ -9,19 +9,19 @@ namespace mouse_event_detail {
 // Takes the press notification under another name, so that MouseEvent can
 // keep the name onMouseDown for its callback list.
 class PressRelay : public engine::Component, public engine::PointerHandler {
-  protected:
+protected:
     void onMouseDown() final { pressed(); }
     virtual void pressed() = 0;
 };
 }  // namespace mouse_event_detail
 
 class MouseEvent : public mouse_event_detail::PressRelay {
-  public:
+public:
     // Run, in order, each time the pointer goes down on this object's collider.
     engine::CallbackList onMouseDown;
 
     std::string typeName() const override { return "MouseEvent"; }
 
-  protected:
+protected:
     void pressed() override { onMouseDown.invoke(); }
 };

@@ -10,7 +10,7 @@
 #include "platform/engine/skeleton_component.h"
 
 class SkeletonIk : public engine::Component {
-  public:
+public:
     std::string boneName;
     // Found by boneName when the object is created (and again if the skeleton
     // is replaced); invalid when the skeleton has no such bone.
@@ -18,11 +18,11 @@ class SkeletonIk : public engine::Component {
 
     std::string typeName() const override { return "SkeletonIk"; }
 
-  protected:
+protected:
     void awake() override;
     void onDestroy() override;
 
-  private:
+private:
     void onPose();
 
     engine::Ref<engine::SkeletonComponent> skeleton_;

@@ -15,12 +15,12 @@ using services::RecordingAnalyticsService;
 
 // Throws from every call, as a broken back end might.
 class ThrowingService final : public services::IAnalyticsService {
-  public:
+public:
     int flushes = 0;
     void checkDependencies(DependencyCallback) override {}
     void flush() override { ++flushes; }
 
-  protected:
+protected:
     void recordEvent(const std::string&,
                      const std::vector<services::AnalyticsParameter>&) override {
         throw std::runtime_error("back end down");

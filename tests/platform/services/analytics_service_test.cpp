@@ -39,7 +39,7 @@ struct LogCapture {
 };
 
 class AnalyticsServiceTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{2400, 1080, 10, 10, 11.1111f}));
 
 class CameraMatchTest : public ::testing::Test {
-  protected:
+protected:
     engine::GameObject& cameraObject(int width, int height) {
         engine::Screen::of(engine).setSize(width, height);
         auto& o = engine.createObject("Main Camera");

@@ -38,7 +38,7 @@ constexpr const char* kLevel = R"({"objects": [{
   ]}]})";
 
 class DragComponentsTest : public ::testing::Test {
-  protected:
+protected:
     DragComponentsTest() {
         engine::setConsoleLogging(false);  // the arm has no skeleton to follow
         registerDragComponents(registry);

@@ -20,7 +20,7 @@ namespace {
 // and, on release, drops a right-kind tool near the point where it is and
 // sends every other one home.
 class DropLevel : public engine::Component {
-  public:
+public:
     ItemDragCarrier carrier;
     LevelType levelKind = LevelType::Erase;
     Vec2 target{0, 4};
@@ -30,7 +30,7 @@ class DropLevel : public engine::Component {
     // Where the carried item was at the end of each held frame's late update.
     std::vector<Vec3> carried;
 
-  protected:
+protected:
     void lateUpdate() override {
         const engine::Input& input = *engine().service<engine::Input>();
         auto world = ItemDragCarrier::pointerWorld(engine());
@@ -58,7 +58,7 @@ class DropLevel : public engine::Component {
 };
 
 class ItemDragCarrierTest : public ::testing::Test {
-  protected:
+protected:
     ItemDragCarrierTest() {
         engine::Screen::of(engine).setSize(1080, 1920);
         auto& cam = engine.createObject("Main Camera");

@@ -18,7 +18,7 @@ std::shared_ptr<engine::Sprite> sprite(const char* name) {
 }
 
 class ItemDragTest : public ::testing::Test {
-  protected:
+protected:
     ItemDragTest() {
         object = &engine.createObject("Eraser");
         object->transform().setLocalPosition({2, -3, 0});

@@ -17,7 +17,7 @@ using engine::Vec3;
 namespace {
 
 class SkeletonIkTest : public ::testing::Test {
-  protected:
+protected:
     SkeletonIkTest() {
         engine::Screen::of(engine).setSize(1080, 1920);
         auto& cam = engine.createObject("Main Camera");
