@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/analytics_events.h"
 #include "core/application_start.h"
+#include "platform/services/analytics_service.h"
+#include "puzzles/draw_move_erase/drag_components.h"
 #include "core/timer.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
@@ -79,6 +82,14 @@ private:
     engine::LogSinkId logSink_;
     engine::SubscriptionId prefsSub_;
 };
+
+// Every component type the game's asset files may name, once per process.
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDragComponents(registry);
+}
 
 }  // namespace
 
@@ -160,6 +171,13 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    services::AnalyticsServiceOptions analyticsOptions;
+    analyticsOptions.dataDir = dataDir;
+    analyticsOptions.completions = &eng.mainThread();
+    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
+
+    // Asset files name these types; they are registered before the first load.
+    registerGameComponents(engine::ComponentRegistry::global());
     auto opened = engine::Assets::open(eng, findAssets(options));
     if (!opened.value) {
         std::cerr << opened.error << "\n";
