@@ -1,14 +1,20 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/analytics_events.h"
 #include "core/application_start.h"
+#include "platform/services/analytics_service.h"
+#include "puzzles/draw_move_erase/drag_components.h"
 #include "core/timer.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/pointer_dispatch.h"
 #include "platform/engine/script_runner.h"
@@ -16,12 +22,29 @@
 #include "platform/engine/prefs.h"
 #include "platform/engine/prefs_autoflush.h"
 #include "platform/engine/settings.h"
+#include "platform/engine/render_system.h"
 #include "platform/engine/trace.h"
+#include "platform/media/sdl_media_source.h"
+#include "platform/sdl/sdl_offscreen.h"
+#include "platform/services/http_client.h"
+#include "platform/services/remote_config_service.h"
+#include "platform/services/service_settings.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kGameFolder = "brainteaser";
+
+// The game content: --assets, else an assets folder beside the executable (an
+// installed build), else the source tree's.
+std::filesystem::path findAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "catalogue.json"))
+        return exe.parent_path() / "assets";
+    return std::filesystem::path(BT_SOURCE_DIR) / "assets";
+}
 
 nlohmann::json prefValueJson(const engine::PrefValue& v) {
     return std::visit([](auto&& x) { return nlohmann::json(x); }, v);
@@ -60,10 +83,22 @@ private:
     engine::SubscriptionId prefsSub_;
 };
 
+// Every component type the game's asset files may name, once per process.
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDragComponents(registry);
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
+    services::declareServiceSettings(settings);
+    settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
+    settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
+                     "colour emoji font file (a bitmap font such as Noto Color Emoji)");
     if (options.helpSettings) {
         std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
         return 0;
@@ -74,6 +109,14 @@ int runGame(const Options& options) {
             std::cerr << error << "\n";
             return 2;
         }
+    }
+
+    std::string settingsError;
+    auto serviceSettings = services::readServiceSettings(settings, settingsError);
+    if (!serviceSettings) {
+        std::cerr << (options.settingsFile.empty() ? std::string("settings") : options.settingsFile) << ": "
+                  << settingsError << "\n";
+        return 2;
     }
 
     std::filesystem::path dataDir =
@@ -107,6 +150,16 @@ int runGame(const Options& options) {
         }
         runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
     }
+    eng.setService(std::make_shared<services::ServiceSettings>(*serviceSettings));
+    eng.setService<services::WebRequests>(
+        std::make_shared<services::HttpClient>(eng.mainThread(), serviceSettings->web));
+    eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), dataDir,
+                                                                   &eng.mainThread()));
+    media::MediaSettings mediaSettings;
+    mediaSettings.textFont = settings.getString("textFont");
+    mediaSettings.emojiFont = settings.getString("emojiFont");
+    auto mediaSource = std::make_shared<media::SdlMediaSource>(mediaSettings);
+    eng.setService<engine::MediaSource>(mediaSource);
     engine::Input::install(eng);
     engine::PointerDispatcher::install(eng);
 
@@ -118,15 +171,67 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    services::AnalyticsServiceOptions analyticsOptions;
+    analyticsOptions.dataDir = dataDir;
+    analyticsOptions.completions = &eng.mainThread();
+    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
+
+    // Asset files name these types; they are registered before the first load.
+    registerGameComponents(engine::ComponentRegistry::global());
+    auto opened = engine::Assets::open(eng, findAssets(options));
+    if (!opened.value) {
+        std::cerr << opened.error << "\n";
+        return 1;
+    }
+    std::shared_ptr<engine::Assets> assets = opened.value;
+    eng.setService(assets);
+    auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
+    eng.setService(scenes);
+    // The engine opens scene 0 at launch.
+    scenes->loadSceneAsync(0);
+
+    engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
+    // Headless runs draw only when a screenshot is due, offscreen, with the
+    // same drawer the window uses.
+    std::unique_ptr<sdl::OffscreenRenderer> offscreen;
+    std::vector<Screenshot> shotsDue = options.screenshots;
+    std::sort(shotsDue.begin(), shotsDue.end(),
+              [](const Screenshot& a, const Screenshot& b) { return a.atSeconds < b.atSeconds; });
+    bool screenshotFailed = false;
+    auto takeDueScreenshots = [&] {
+        while (!shotsDue.empty() && eng.time().unscaledTimeAsDouble() + 1e-9 >= shotsDue.front().atSeconds) {
+            Screenshot shot = shotsDue.front();
+            shotsDue.erase(shotsDue.begin());
+            if (!offscreen) offscreen = std::make_unique<sdl::OffscreenRenderer>();
+            std::string error = offscreen->ok() ? std::string() : offscreen->error();
+            if (error.empty()) {
+                offscreen->draw(renderSystem.buildNow());
+                error = offscreen->writeScreenshot(shot.file, mediaSource.get());
+            }
+            if (error.empty()) {
+                trace->write("screenshot", {{"file", shot.file}, {"at", shot.atSeconds}});
+            } else {
+                engine::logError("Screenshot " + shot.file + " failed: " + error);
+                screenshotFailed = true;
+            }
+        }
+    };
+
     long frames = 0;
     while (!eng.quitRequested()) {
         eng.tick();
         ++frames;
+        takeDueScreenshots();
         if (options.maxFrames && frames >= *options.maxFrames) break;
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
-    int status = runner && runner->failed() ? 3 : 0;
+    // The scene manager needs the assets while it goes.
+    eng.setService<engine::SceneManager>(nullptr);
+    scenes.reset();
+    eng.setService<engine::Assets>(nullptr);
+    assets.reset();
+    int status = runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
     runner.reset();
     trace->flush();
     engine::installTrace(nullptr);

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/ombrel_common_singleton.h"
 #include "platform/engine/engine.h"
 
-class LocalizeManager : public engine::Component {
+class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
   public:
     // One row of the table.
     struct LevelData {

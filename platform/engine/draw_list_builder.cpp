@@ -1,0 +1,193 @@
+#include "platform/engine/draw_list_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/sprite_mask.h"
+#include "platform/engine/ui_canvas.h"
+#include "platform/engine/ui_canvas_group.h"
+#include "platform/engine/ui_graphic.h"
+#include "platform/engine/ui_rect_mask.h"
+#include "platform/engine/ui_selectable.h"
+
+namespace engine {
+
+CameraView CameraView::of(const Camera& camera, Vec2 targetSize) {
+    CameraView v;
+    float h = camera.orthographicSize() * 2;
+    float w = targetSize.y > 0 ? h * targetSize.x / targetSize.y : h;
+    Vec3 at = camera.transform().position();
+    v.visible = {at.x - w / 2, at.y - h / 2, w, h};
+    v.targetSize = targetSize;
+    v.z = at.z;
+    v.background = camera.backgroundColor();
+    return v;
+}
+
+Vec2 CameraView::toTarget(Vec2 world) const {
+    float x = (world.x - visible.x) / visible.width * targetSize.x;
+    float y = (world.y - visible.y) / visible.height * targetSize.y;
+    return {x, targetSize.y - y};
+}
+
+namespace {
+
+struct Item {
+    Renderer* renderer = nullptr;
+    Canvas* canvas = nullptr;
+    bool overlay = false;
+    int layer = 0;
+    int order = 0;
+    float z = 0;
+    std::size_t creation = 0;
+};
+
+bool drawnBefore(const Item& a, const Item& b) {
+    if (a.overlay != b.overlay) return b.overlay;
+    if (a.overlay) return std::tie(a.order, a.creation) < std::tie(b.order, b.creation);
+    // Farther (larger z, the camera looks along +z) is drawn first.
+    return std::make_tuple(a.layer, a.order, -a.z, a.creation) < std::make_tuple(b.layer, b.order, -b.z, b.creation);
+}
+
+// Appends a batch, merged into the last command when it shares texture and clip.
+void emit(std::vector<DrawCommand>& out, TriangleBatch batch, std::optional<IntRect> clip) {
+    if (batch.vertices.empty()) return;
+    if (!out.empty()) {
+        DrawCommand& last = out.back();
+        if (last.kind == DrawCommandKind::Triangles && last.batch.texture == batch.texture && last.clip == clip) {
+            last.batch.vertices.insert(last.batch.vertices.end(), batch.vertices.begin(), batch.vertices.end());
+            return;
+        }
+    }
+    DrawCommand c;
+    c.batch = std::move(batch);
+    c.clip = clip;
+    out.push_back(std::move(c));
+}
+
+IntRect toTargetClip(Rect screenUp, Vec2 target) {
+    int x0 = static_cast<int>(std::floor(screenUp.x)), x1 = static_cast<int>(std::ceil(screenUp.x + screenUp.width));
+    int yTop = static_cast<int>(std::floor(target.y - (screenUp.y + screenUp.height)));
+    int yBottom = static_cast<int>(std::ceil(target.y - screenUp.y));
+    return {x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+}
+
+}  // namespace
+
+DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, double time) {
+    DrawList list;
+    list.width = static_cast<int>(view.targetSize.x);
+    list.height = static_cast<int>(view.targetSize.y);
+    list.clearColor = view.background;
+
+    std::vector<Item> items;
+    std::vector<SpriteMask*> masks;
+    std::size_t creation = 0;
+    for (Component* c : engine.findObjectsOfType<Component>()) {
+        ++creation;
+        if (!c->isAlive() || !c->enabled()) continue;
+        if (auto* r = dynamic_cast<Renderer*>(c)) {
+            if (!view.hasCamera) continue;
+            items.push_back({r, nullptr, false, r->sortingLayerIndex(), r->sortingOrder(), r->transform().position().z,
+                             creation});
+        } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            if (!cv->isRootAndVisible()) continue;
+            bool overlay = !cv->drawsThroughCamera();
+            items.push_back({nullptr, cv, overlay, cv->sortingLayerIndex(), cv->sortingOrder(),
+                             view.z + cv->planeDistance(), creation});
+        } else if (auto* m = dynamic_cast<SpriteMask*>(c)) {
+            masks.push_back(m);
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), drawnBefore);
+
+    RenderContext context{looks_, time};
+    std::vector<TriangleBatch> batches;
+    auto& out = list.commands;
+    auto toTarget = [&](TriangleBatch& b) {
+        for (Vertex& v : b.vertices) v.position = view.toTarget(v.position);
+    };
+
+    // The open masked group: its mode and the masks it was made for.
+    MaskInteraction openMode = MaskInteraction::None;
+    std::vector<SpriteMask*> openMasks;
+    auto closeGroup = [&] {
+        if (openMode == MaskInteraction::None) return;
+        DrawCommand end;
+        end.kind = DrawCommandKind::MaskEnd;
+        out.push_back(std::move(end));
+        openMode = MaskInteraction::None;
+        openMasks.clear();
+    };
+
+    for (const Item& item : items) {
+        if (item.renderer) {
+            Renderer& r = *item.renderer;
+            MaskInteraction mode = r.maskInteraction();
+            std::vector<SpriteMask*> affecting;
+            if (mode != MaskInteraction::None) {
+                RendererOrder order{item.layer, item.order};
+                for (SpriteMask* m : masks)
+                    if (m->sprite() && m->affects(order)) affecting.push_back(m);
+                if (affecting.empty()) {
+                    if (mode == MaskInteraction::VisibleInsideMask) continue;
+                    mode = MaskInteraction::None;
+                }
+            }
+            batches.clear();
+            r.appendGeometry(batches, context);
+            if (batches.empty()) continue;
+            if (mode != openMode || affecting != openMasks) {
+                closeGroup();
+                if (mode != MaskInteraction::None) {
+                    DrawCommand begin;
+                    begin.kind = DrawCommandKind::MaskBegin;
+                    begin.maskMode = mode;
+                    for (SpriteMask* m : affecting) m->appendGeometry(begin.mask);
+                    for (TriangleBatch& b : begin.mask) toTarget(b);
+                    begin.alphaCutoff = affecting.front()->alphaCutoff();
+                    out.push_back(std::move(begin));
+                    openMode = mode;
+                    openMasks = affecting;
+                }
+            }
+            for (TriangleBatch& b : batches) {
+                toTarget(b);
+                emit(out, std::move(b), std::nullopt);
+            }
+            continue;
+        }
+        closeGroup();
+        Canvas& canvas = *item.canvas;
+        for (Graphic* g : canvas.graphicsInDrawOrder()) {
+            Color tint = Color::white();
+            tint.a = CanvasGroup::alphaOf(g->gameObject());
+            if (tint.a <= 0) continue;
+            if (auto* s = g->gameObject().getComponentInParent<Selectable>(); s && s->targetGraphic() == g)
+                tint = tint * s->currentTint();
+            UiDrawContext ui{view.targetSize, tint, texts_};
+            batches.clear();
+            g->appendUi(batches, ui);
+            std::optional<IntRect> clip;
+            if (auto c = RectMask::clipOf(g->gameObject(), view.targetSize)) clip = toTargetClip(*c, view.targetSize);
+            if (clip && clip->empty()) continue;
+            for (TriangleBatch& b : batches) {
+                for (Vertex& v : b.vertices) v.position.y = view.targetSize.y - v.position.y;
+                emit(out, std::move(b), clip);
+            }
+        }
+    }
+    closeGroup();
+    return list;
+}
+
+void DrawListBuilder::endFrame() {
+    looks_.endFrame();
+    texts_.endFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "platform/engine/draw_list_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/line_renderer.h"
+#include "platform/engine/render_system.h"
+#include "platform/engine/sorting_layers.h"
+#include "platform/engine/sprite_mask.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui_canvas.h"
+#include "platform/engine/ui_image.h"
+#include "platform/engine/ui_rect_transform.h"
+
+using namespace engine;
+
+namespace {
+
+// Each renderer draws a one-pixel texture of its own, so the order of the
+// textures in the list is the draw order.
+class DrawOrderTest : public ::testing::Test {
+protected:
+    struct Spec {
+        const char* name;
+        const char* layer;
+        int order;
+        float z;
+    };
+    SpriteRenderer* add(const Spec& s) {
+        auto& o = engine_.createObject(s.name);
+        o.transform().setPosition({0, 0, s.z});
+        auto* r = o.addComponent<SpriteRenderer>();
+        auto t = std::make_shared<Texture>(1, 1, Rgba8{255, 255, 255, 255});
+        names_[t.get()] = s.name;
+        r->setSprite(Sprite::whole(t));
+        r->setSortingLayerName(s.layer);
+        r->setSortingOrder(s.order);
+        return r;
+    }
+    std::vector<std::string> drawn(DrawList list) {
+        std::vector<std::string> out;
+        for (auto& c : list.commands)
+            if (c.kind == DrawCommandKind::Triangles) out.push_back(names_[c.batch.texture.get()]);
+        return out;
+    }
+    Engine engine_;
+    DrawListBuilder builder_;
+    std::map<const Texture*, std::string> names_;
+};
+
+TEST_F(DrawOrderTest, SortsByLayerOrderDepthAndCreation) {
+    struct Case {
+        const char* what;
+        std::vector<Spec> renderers;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"layers in table order whatever the order",
+         {{"gui", "GUI", -5, 0}, {"default", "Default", 9, 0}, {"select", "ItemSelect", 0, 0}, {"front", "Front", 0, 0}},
+         {"default", "front", "select", "gui"}},
+        {"order within a layer", {{"b", "Front", 2, 0}, {"a", "Front", -1, 0}}, {"a", "b"}},
+        {"farther z first", {{"near", "Default", 0, -1}, {"far", "Default", 0, 3}}, {"far", "near"}},
+        {"creation breaks ties", {{"first", "Default", 0, 0}, {"second", "Default", 0, 0}}, {"first", "second"}},
+        {"unknown layer sorts as Default", {{"front", "Front", 0, 0}, {"odd", "NoSuchLayer", 5, 0}}, {"odd", "front"}},
+    };
+    for (const Case& c : cases) {
+        for (auto& r : c.renderers) add(r);
+        EXPECT_EQ(drawn(builder_.build(engine_, {})), c.expected) << c.what;
+        std::vector<GameObject*> roots;
+        for (auto& o : engine_.activeScene()->roots()) roots.push_back(o.get());
+        for (GameObject* o : roots) engine_.destroyImmediate(*o);
+    }
+}
+
+TEST_F(DrawOrderTest, HiddenRenderersAreLeftOut) {
+    add({"shown", "Default", 0, 0});
+    add({"off", "Default", 0, 0})->setEnabled(false);
+    add({"inactive", "Default", 0, 0})->gameObject().setActive(false);
+    add({"no sprite", "Default", 0, 0})->setSprite(nullptr);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})), std::vector<std::string>{"shown"});
+}
+
+TEST_F(DrawOrderTest, CollidersGetTheRendererOrder) {
+    auto* r = add({"item", "ItemSelect", 7, 0});
+    auto order = drawOrderForColliders(r->gameObject());
+    EXPECT_EQ(order.sortingLayer, 2);
+    EXPECT_EQ(order.orderInLayer, 7);
+    auto& bare = engine_.createObject("bare");
+    EXPECT_EQ(drawOrderForColliders(bare).sortingLayer, 0);
+}
+
+TEST_F(DrawOrderTest, OverlayCanvasesComeAfterTheWorldCameraCanvasesAmongIt) {
+    add({"gui sprite", "GUI", 0, 0});
+    add({"default sprite", "Default", 0, 0});
+    auto& camObject = engine_.createObject("camera");
+    auto* cam = camObject.addComponent<Camera>();
+    auto canvas = [&](const char* name, CanvasRenderMode mode, const char* layer, int order) {
+        auto& o = engine_.createObject(name);
+        auto* c = o.addComponent<Canvas>();
+        c->setRenderMode(mode);
+        c->setWorldCamera(cam);
+        c->setSortingLayerName(layer);
+        c->setSortingOrder(order);
+        auto& child = engine_.createChild(o, name);
+        child.addComponent<RectTransform>();
+        auto* img = child.addComponent<Image>();
+        auto t = std::make_shared<Texture>(1, 1, Rgba8{255, 255, 255, 255});
+        names_[t.get()] = name;
+        img->setSprite(Sprite::whole(t));
+    };
+    canvas("overlay 2", CanvasRenderMode::ScreenSpaceOverlay, "Default", 2);
+    canvas("overlay 1", CanvasRenderMode::ScreenSpaceOverlay, "Default", 1);
+    canvas("camera front", CanvasRenderMode::ScreenSpaceCamera, "Front", 0);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"default sprite", "camera front", "gui sprite", "overlay 1", "overlay 2"}));
+    // Without its camera a camera canvas is an overlay.
+    cam->setEnabled(false);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"default sprite", "gui sprite", "camera front", "overlay 1", "overlay 2"}));
+}
+
+TEST_F(DrawOrderTest, MaskedRenderersAreGroupedWithTheirMasks) {
+    auto& m = engine_.createObject("mask");
+    m.addComponent<SpriteMask>()->setSprite(Sprite::whole(std::make_shared<Texture>(4, 4, Rgba8{0, 0, 0, 255})));
+    add({"a", "Default", 0, 0})->setMaskInteraction(MaskInteraction::VisibleInsideMask);
+    add({"b", "Default", 1, 0})->setMaskInteraction(MaskInteraction::VisibleInsideMask);
+    add({"plain", "Default", 2, 0});
+    add({"c", "Default", 3, 0})->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+    std::vector<std::string> kinds;
+    for (auto& c : builder_.build(engine_, {}).commands) {
+        if (c.kind == DrawCommandKind::MaskBegin)
+            kinds.push_back(c.maskMode == MaskInteraction::VisibleInsideMask ? "inside" : "outside");
+        else if (c.kind == DrawCommandKind::MaskEnd)
+            kinds.push_back("end");
+        else
+            kinds.push_back(names_[c.batch.texture.get()]);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"inside", "a", "b", "end", "plain", "outside", "c", "end"}));
+
+    // Without a mask, "inside" shows nothing and "outside" everything.
+    engine_.destroyImmediate(m);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})), (std::vector<std::string>{"plain", "c"}));
+}
+
+TEST(StripTest, TiledTextureIsCutAtEachRepeat) {
+    Engine engine;
+    auto& o = engine.createObject("line");
+    auto* line = o.addComponent<LineRenderer>();
+    line->setPositions({{0, 0, 0}, {1, 0, 0}});
+    line->setWidth(0.25f);
+    line->setTextureMode(LineTextureMode::Tile);
+    line->material().mainTexture = std::make_shared<Texture>(4, 4);
+    // One repeat per line width, shifted by a quarter, as the guide line does.
+    line->material().mainTextureScale = {1 / 0.25f, 1};
+    line->material().mainTextureOffset = {0.25f, 0};
+    LookCache looks;
+    RenderContext ctx{looks};
+    std::vector<TriangleBatch> out;
+    line->appendGeometry(out, ctx);
+    ASSERT_EQ(out.size(), 1u);
+    // u runs 0.25 .. 4.25: five pieces, six vertices each.
+    EXPECT_EQ(out[0].vertices.size(), 30u);
+    for (const Vertex& v : out[0].vertices) {
+        EXPECT_GE(v.uv.x, 0);
+        EXPECT_LE(v.uv.x, 1);
+    }
+    EXPECT_FLOAT_EQ(out[0].vertices[0].position.x, 0);
+    EXPECT_FLOAT_EQ(out[0].vertices[1].position.x, 0.1875f);  // where u reaches 1
+}
+
+TEST(LookCacheTest, RegionUpdateMatchesAFullRebuild) {
+    auto source = std::make_shared<Texture>(64, 48);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 12; x < 50; ++x) source->setPixel(x, y, {200, 0, 0, 255});
+    LookCache cache;
+    auto outline = cache.outline(source, source->bounds(), 5);
+    source->clearDirty();
+    // Erase a hole, as the eraser does, and ask again.
+    auto px = source->writePixels({20, 15, 8, 8});
+    for (int y = 15; y < 23; ++y)
+        for (int x = 20; x < 28; ++x) px[static_cast<std::size_t>(y) * 64 + x] = {};
+    auto updated = cache.outline(source, source->bounds(), 5);
+    ASSERT_EQ(updated, outline) << "the same picture, updated in place";
+
+    LookCache fresh;
+    auto whole = fresh.outline(source, source->bounds(), 5);
+    ASSERT_EQ(whole->width(), 74);
+    ASSERT_EQ(whole->height(), 58);
+    for (int y = 0; y < whole->height(); ++y)
+        for (int x = 0; x < whole->width(); ++x) ASSERT_EQ(updated->pixel(x, y), whole->pixel(x, y)) << x << "," << y;
+}
+
+TEST(LookCacheTest, OutlineGrowsRoundly) {
+    std::vector<std::uint8_t> dot(1, 255);
+    auto grown = dilateAlpha(dot, 1, 1, 6);
+    const int w = 13;
+    auto at = [&](int dx, int dy) { return grown[static_cast<std::size_t>(6 + dy) * w + 6 + dx]; };
+    EXPECT_EQ(at(6, 0), 255);
+    EXPECT_EQ(at(0, -6), 255);
+    EXPECT_EQ(at(4, 4), 255);  // 5.7 away: inside the circle of 6
+    EXPECT_EQ(at(6, 6), 0);    // the square's corner is not
+    EXPECT_EQ(at(5, 5), 0);
+}
+
+}  // namespace

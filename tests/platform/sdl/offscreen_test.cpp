@@ -1,0 +1,220 @@
+#include "platform/sdl/sdl_offscreen.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/line_renderer.h"
+#include "platform/engine/log.h"
+#include "platform/engine/render_system.h"
+#include "platform/engine/shape_raster.h"
+#include "platform/engine/sprite_mask.h"
+#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/ui_canvas.h"
+#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/ui_text.h"
+#include "platform/media/sdl_media_source.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Rgba8 kBackground{25, 51, 76, 255};
+
+std::shared_ptr<Sprite> shapeSprite(ShapeKind kind, float w, float h, Color fill) {
+    ShapeDesc d;
+    d.kind = kind;
+    d.width = w;
+    d.height = h;
+    d.radius = w / 2;
+    d.fill = fill;
+    return Sprite::whole(rasteriseShape(d));
+}
+
+bool near(Rgba8 a, Rgba8 b, int tolerance = 12) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+::testing::AssertionResult pixelIs(const Texture& t, int x, int y, Rgba8 want) {
+    Rgba8 got = t.pixel(x, y);
+    if (near(got, want)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(got.r) << "," << int(got.g)
+                                         << "," << int(got.b) << " not " << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b);
+}
+
+// A camera showing 100 pixels per world unit: world (0, 0) is pixel (540, 960),
+// and a world point (x, y) is pixel (540 + 100 x, 960 - 100 y).
+class OffscreenScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setConsoleLogging(false);
+        engine_.setService<MediaSource>(media_);
+        auto& cam = engine_.createObject("Main Camera");
+        cam.setTag(Camera::kMainTag);
+        cam.transform().setPosition({0, 0, -10});
+        auto* c = cam.addComponent<Camera>();
+        c->setOrthographicSize(9.6f);
+        c->setBackgroundColor({25 / 255.0f, 51 / 255.0f, 76 / 255.0f, 1});
+        offscreen_ = std::make_shared<sdl::OffscreenRenderer>();
+        ASSERT_TRUE(offscreen_->ok()) << offscreen_->error();
+        RenderSystem::install(engine_).setBackend(offscreen_);
+        dir_ = std::filesystem::temp_directory_path() / ("offscreen_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    SpriteRenderer* sprite(const char* name, std::shared_ptr<Sprite> s, Vec2 at) {
+        auto& o = engine_.createObject(name);
+        o.transform().setPosition({at.x, at.y, 0});
+        auto* r = o.addComponent<SpriteRenderer>();
+        r->setSprite(std::move(s));
+        return r;
+    }
+    SpriteMask* mask(Vec2 at, float radiusPx) {
+        auto& o = engine_.createObject("mask");
+        o.transform().setPosition({at.x, at.y, 0});
+        auto* m = o.addComponent<SpriteMask>();
+        m->setSprite(shapeSprite(ShapeKind::Circle, radiusPx * 2, radiusPx * 2, Color::white()));
+        return m;
+    }
+    // Draws one frame and reads it back from the PNG it writes.
+    Texture frameAsPng() {
+        engine_.tick();
+        auto file = dir_ / "frame.png";
+        std::string error = offscreen_->writeScreenshot(file, media_.get());
+        EXPECT_EQ(error, "");
+        auto loaded = media_->loadPng(file);
+        EXPECT_TRUE(loaded) << loaded.error;
+        return loaded ? *loaded.image : Texture(1, 1);
+    }
+
+    std::shared_ptr<media::SdlMediaSource> media_ = std::make_shared<media::SdlMediaSource>();
+    Engine engine_;
+    std::shared_ptr<sdl::OffscreenRenderer> offscreen_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(OffscreenScene, DrawsShapesEmojiLineTextAndMasks) {
+    // A red square, 2 units wide, around pixel (240, 460).
+    sprite("square", shapeSprite(ShapeKind::Rect, 200, 200, {1, 0, 0, 1}), {-3, 5});
+    // An emoji around pixel (840, 460).
+    auto apple = media_->renderEmoji("\xF0\x9F\x8D\x8E", 128);
+    ASSERT_TRUE(apple) << apple.error;
+    sprite("apple", Sprite::whole(apple.image), {3, 5});
+    // A white square with a red outline 10 pixels wide, around pixel (540, 460).
+    auto* outlined = sprite("outlined", shapeSprite(ShapeKind::Rect, 100, 100, Color::white()), {0, 5});
+    outlined->material().look = MaterialLook::Outline;
+    outlined->material().outlineColor = {1, 0, 0, 1};
+    outlined->material().outlineWidth = 10;
+    // A green line along y = 0, 20 pixels wide, from pixel x 140 to 940.
+    auto& lineObject = engine_.createObject("line");
+    auto* line = lineObject.addComponent<LineRenderer>();
+    line->setPositions({{-4, 0, 0}, {4, 0, 0}});
+    line->setWidth(0.2f);
+    line->setStartColor({0, 1, 0, 1});
+    line->setEndColor({0, 1, 0, 1});
+    // A blue square seen only inside a circle (radius 100 px) around pixel (290, 1460),
+    // a yellow one seen only outside a circle around pixel (790, 1460).
+    auto* inside = sprite("inside", shapeSprite(ShapeKind::Rect, 300, 300, {0, 0, 1, 1}), {-2.5f, -5});
+    inside->setMaskInteraction(MaskInteraction::VisibleInsideMask);
+    mask({-2.5f, -5}, 100);
+    auto* outside = sprite("outside", shapeSprite(ShapeKind::Rect, 300, 300, {1, 1, 0, 1}), {2.5f, -5});
+    outside->setMaskInteraction(MaskInteraction::VisibleOutsideMask);
+    mask({2.5f, -5}, 100);
+    // White text in a 600 × 200 box around pixel (540, 260).
+    auto& canvasObject = engine_.createObject("canvas");
+    canvasObject.addComponent<Canvas>();
+    auto& label = engine_.createChild(canvasObject, "label");
+    auto* rt = label.addComponent<RectTransform>();
+    rt->setSizeDelta({600, 200});
+    rt->setAnchoredPosition({0, 700});
+    auto* text = label.addComponent<Text>();
+    text->setText("Hello <color=red>red</color>");
+    text->setFontSize(80);
+    text->setAlignment(TextAnchor::MiddleCenter);
+
+    Texture shot = frameAsPng();
+    ASSERT_EQ(shot.width(), 1080);
+    ASSERT_EQ(shot.height(), 1920);
+
+    EXPECT_TRUE(pixelIs(shot, 240, 460, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 240 + 130, 460, kBackground));
+    EXPECT_TRUE(pixelIs(shot, 10, 10, kBackground));
+
+    EXPECT_FALSE(near(shot.pixel(840, 460), kBackground, 30)) << "the emoji is drawn";
+    EXPECT_TRUE(pixelIs(shot, 840 + 90, 460, kBackground));
+
+    EXPECT_TRUE(pixelIs(shot, 540, 460, {255, 255, 255, 255}));
+    EXPECT_TRUE(pixelIs(shot, 595, 460, {255, 0, 0, 255})) << "the outline";
+    EXPECT_TRUE(pixelIs(shot, 620, 460, kBackground));
+
+    EXPECT_TRUE(pixelIs(shot, 540, 960, {0, 255, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 150, 960, {0, 255, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 540, 960 + 25, kBackground));
+    EXPECT_TRUE(pixelIs(shot, 960, 960, kBackground));
+
+    EXPECT_TRUE(pixelIs(shot, 290, 1460, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelIs(shot, 290 + 120, 1460 + 120, kBackground)) << "masked out";
+    EXPECT_TRUE(pixelIs(shot, 790, 1460, kBackground)) << "masked out";
+    EXPECT_TRUE(pixelIs(shot, 790 + 120, 1460 - 120, {255, 255, 0, 255}));
+
+    int white = 0, red = 0;
+    for (int y = 160; y < 360; ++y)
+        for (int x = 240; x < 840; ++x) {
+            Rgba8 p = shot.pixel(x, y);
+            white += p.r > 200 && p.g > 200 && p.b > 200;
+            red += p.r > 200 && p.g < 60 && p.b < 60;
+        }
+    EXPECT_GT(white, 300);
+    EXPECT_GT(red, 150) << "the colour tag is drawn as colour";
+}
+
+TEST_F(OffscreenScene, ChangedTextureRegionIsUploadedAlone) {
+    auto texture = std::make_shared<Texture>(200, 200, Rgba8{255, 0, 0, 255});
+    sprite("paint", Sprite::whole(texture), {0, 0});
+    Texture first = frameAsPng();
+    EXPECT_TRUE(pixelIs(first, 540, 960, {255, 0, 0, 255}));
+    auto before = offscreen_->drawer()->stats();
+
+    // Paint a 20 × 20 blue patch in the middle of the texture.
+    auto px = texture->writePixels({90, 90, 20, 20});
+    for (int y = 90; y < 110; ++y)
+        for (int x = 90; x < 110; ++x) px[static_cast<std::size_t>(y) * 200 + x] = {0, 0, 255, 255};
+    Texture second = frameAsPng();
+    auto after = offscreen_->drawer()->stats();
+
+    EXPECT_EQ(after.partialUploads - before.partialUploads, 1u);
+    EXPECT_EQ(after.uploadedPixels - before.uploadedPixels, 400u);
+    EXPECT_TRUE(texture->dirtyRegion().empty());
+    EXPECT_TRUE(pixelIs(second, 540, 960, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelIs(second, 540 - 30, 960, {255, 0, 0, 255}));
+
+    // Unchanged: nothing is uploaded again.
+    frameAsPng();
+    EXPECT_EQ(offscreen_->drawer()->stats().uploadedPixels, after.uploadedPixels);
+}
+
+TEST_F(OffscreenScene, GoneTexturesAreReleased) {
+    auto* r = sprite("s", shapeSprite(ShapeKind::Rect, 10, 10, Color::white()), {0, 0});
+    engine_.tick();
+    std::size_t withSprite = offscreen_->drawer()->textureCount();
+    EXPECT_GE(withSprite, 1u);
+    r->setSprite(nullptr);
+    engine_.tick();
+    EXPECT_EQ(offscreen_->drawer()->textureCount(), withSprite - 1);
+}
+
+TEST(Offscreen, WorksWithoutVideo) {
+    sdl::OffscreenRenderer offscreen(64, 32);
+    ASSERT_TRUE(offscreen.ok()) << offscreen.error();
+    DrawList list{64, 32, {1, 0, 0, 1}, {}};
+    offscreen.draw(list);
+    Texture shot = offscreen.capture();
+    EXPECT_EQ(shot.pixel(63, 31), (Rgba8{255, 0, 0, 255}));
+}
+
+}  // namespace
