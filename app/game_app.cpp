@@ -25,7 +25,12 @@
 #include "platform/engine/render_system.h"
 #include "platform/engine/trace.h"
 #include "platform/media/sdl_media_source.h"
+#include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/engine/audio_device.h"
 #include "platform/services/http_client.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/service_settings.h"
@@ -96,6 +101,8 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
+    sdl::WindowSettings::declare(settings);
+    sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
                      "colour emoji font file (a bitmap font such as Noto Color Emoji)");
@@ -217,6 +224,27 @@ int runGame(const Options& options) {
         }
     };
 
+    // A windowed run draws every frame into the window and plays sound.
+    std::shared_ptr<sdl::SdlWindow> window;
+    std::shared_ptr<sdl::SdlRenderer> drawer;
+    if (!options.headless) {
+        eng.setService<engine::Application>(std::make_shared<sdl::SdlApplication>());
+        std::string error;
+        window = sdl::SdlWindow::open(eng, sdl::WindowSettings::fromSettings(settings), error);
+        if (!window) {
+            std::cerr << "Cannot open the game window: " << error << "\n(run with --headless to play without one)\n";
+            return 1;
+        }
+        drawer = std::make_shared<sdl::SdlRenderer>(window->renderer());
+        renderSystem.setBackend(drawer);
+        // The drawer's textures belong to the window's renderer: let go first.
+        window->closing.subscribe([&] {
+            renderSystem.setBackend(nullptr);
+            drawer.reset();
+        });
+        engine::installAudioDevice(eng, sdl::openAudioDevice(sdl::AudioSettings::fromSettings(settings)));
+    }
+
     long frames = 0;
     while (!eng.quitRequested()) {
         eng.tick();
@@ -226,6 +254,9 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
+    renderSystem.setBackend(nullptr);
+    drawer.reset();
+    if (window) window->close();
     // The scene manager needs the assets while it goes.
     eng.setService<engine::SceneManager>(nullptr);
     scenes.reset();
