@@ -194,6 +194,7 @@ void ScriptRunner::onInputPhase() {
         const ScriptStep& step = script_.steps[next_];
         bool fresh = !stepStarted_;
         if (fresh) {
+            trace_.write("script", {{"step", step.index}, {"action", scriptStepName(step.kind)}});
             stepStart_ = engine_.time().unscaledTimeAsDouble();
             if (step.kind != ScriptStep::Kind::WaitFor) traceMark_ = trace_.events().size();
         }
