@@ -43,7 +43,8 @@ void SceneAutoLoad::LoadScene() {
         engine::logError("SceneAutoLoad: no scene manager, so " + target + " is not loaded");
         return;
     }
-    if (isLoaded && autoUnload) scenes->unloadSceneAsync(target);
+    // isLoaded also covers a load still under way, which has no copy to unload yet.
+    if (isLoaded && autoUnload && engine().findScene(target)) scenes->unloadSceneAsync(target);
     operation_ = loadSceneTraced(*scenes, target);
     isLoaded = true;
     if (setActiveAfterLoad) startRoutine(Hold(operation_));

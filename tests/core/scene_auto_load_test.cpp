@@ -172,6 +172,16 @@ TEST_F(SceneAutoLoadTest, LoadSceneByHandMarksTheTargetLoaded) {
                             sceneEvent("Menu", "activated")));
 }
 
+TEST_F(SceneAutoLoadTest, ReloadWhileTheFirstLoadIsUnderWayHasNothingToUnload) {
+    SceneAutoLoad& loader = makeLoader();
+    loader.allowReload = true;
+    loader.LoadScene();
+    loader.LoadScene();
+    run(2);
+    EXPECT_EQ(activeSceneName(), "Main");
+    EXPECT_THAT(textsAt(engine::LogLevel::Error), IsEmpty());
+}
+
 TEST_F(SceneAutoLoadTest, WithoutASceneManagerLogsAndLoadsNothing) {
     engine.setService<engine::SceneManager>(nullptr);
     SceneAutoLoad& loader = makeLoader();
