@@ -1,5 +1,9 @@
 #include "app/game_app.h"
 
+#include "app/registration.h"
+#include "core/scene_flow_settings.h"
+#include "core/scene_trace.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -10,7 +14,6 @@
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
 #include "platform/services/analytics_service.h"
-#include "puzzles/draw_move_erase/drag_components.h"
 #include "core/timer.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
@@ -88,19 +91,12 @@ private:
     engine::SubscriptionId prefsSub_;
 };
 
-// Every component type the game's asset files may name, once per process.
-void registerGameComponents(engine::ComponentRegistry& registry) {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerDragComponents(registry);
-}
-
 }  // namespace
 
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
+    declareSceneFlowSettings(settings);
     sdl::WindowSettings::declare(settings);
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
@@ -194,8 +190,9 @@ int runGame(const Options& options) {
     eng.setService(assets);
     auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
     eng.setService(scenes);
+    installSceneTrace(eng);
     // The engine opens scene 0 at launch.
-    scenes->loadSceneAsync(0);
+    loadSceneTraced(*scenes, 0);
 
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
     // Headless runs draw only when a screenshot is due, offscreen, with the

@@ -53,7 +53,14 @@ INSTANTIATE_TEST_SUITE_P(Bad, BadOptionsTest,
                          testing::Values(BadArgs{{"--bogus"}}, BadArgs{{"--max-frames", "ten"}},
                                          BadArgs{{"--max-frames", "-1"}}, BadArgs{{"--screenshot", "a.png"}},
                                          BadArgs{{"--at", "2"}}, BadArgs{{"--data-dir"}},
-                                         BadArgs{{"stray"}}));
+                                         BadArgs{{"stray"}}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* a : info.param.args)
+                                 for (const char* c = a; *c; ++c)
+                                     if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST(OptionsTest, HelpListsTheContractAndExitsZero) {
     auto r = parse({"--help"});

@@ -266,7 +266,9 @@ TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
     EXPECT_FALSE(assets->loadFile("text/../../catalogue.json", "text"));
 }
 
-TEST_F(AssetsTest, ShippedAssetsFolderOpensAndItsScenesParse) {
+// The scene files themselves name game components; the app tests build them
+// with the game's registrations.
+TEST_F(AssetsTest, ShippedCatalogueListsTheBuildScenes) {
     auto opened = Assets::open(engine, std::string(BT_SOURCE_DIR) + "/assets", {}, registry);
     ASSERT_TRUE(opened.value) << opened.error;
     const auto& scenes = opened.value->catalogue().scenes();
@@ -274,11 +276,6 @@ TEST_F(AssetsTest, ShippedAssetsFolderOpensAndItsScenesParse) {
     EXPECT_EQ(scenes[0].name, "Preload");
     EXPECT_EQ(scenes[1].name, "Main");
     EXPECT_EQ(scenes[2].name, "Menu");
-    std::vector<AssetHandle> loads;
-    for (auto& s : scenes)
-        loads.push_back(opened.value->loadPathAsync(s.path, ObjectTemplate::kSceneKind));
-    engine.tick();
-    for (auto& l : loads) EXPECT_EQ(l.status(), LoadStatus::Succeeded) << l.error();
 }
 
 TEST_F(AssetsTest, MissingCatalogueIsAnError) {
