@@ -18,7 +18,9 @@ using testing::HasSubstr;
 
 namespace {
 
-std::shared_ptr<engine::AudioClip> beep(float seconds = 0.2f) {
+// Long by default: the mixer plays on its own thread (the dummy driver as fast
+// as it likes), so a short clip could end before the test looks at its channel.
+std::shared_ptr<engine::AudioClip> beep(float seconds = 30.0f) {
     std::string error;
     auto desc = engine::parseSoundDesc(
         nlohmann::json{{"notes", {{{"wave", "sine"}, {"frequency", 440}, {"duration", seconds}}}}},
