@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/ease.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/skeleton_animation.h"
 #include "platform/engine/skeleton_data.h"
 #include "platform/engine/skeleton_graphic.h"
+#include "platform/engine/sound_synth.h"
 #include "platform/engine/sorting_layers.h"
 #include "platform/engine/sprite_desc.h"
 #include "platform/engine/sprite_mask.h"
@@ -92,6 +94,29 @@ private:
     std::weak_ptr<MediaSource> media_;
 };
 
+// A sound description file by its path under the assets folder, synthesised
+// into a clip named after the file's stem.
+std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx) {
+    if (j.is_null()) return nullptr;
+    std::string path = field::readString(j, ctx);
+    if (auto why = checkAssetPath(path)) ctx.fail("sound path \"" + path + "\" " + *why);
+    std::string error;
+    std::shared_ptr<AudioClip> clip;
+    if (Assets* assets = ctx.assets()) {
+        LoadResult text = assets->loadFile(path, TextAsset::kKind);
+        if (!text) ctx.fail(text.error);
+        const std::string file = assets->displayName(path);
+        Json value = Json::parse(text.as<TextAsset>()->text(), nullptr, false);
+        if (value.is_discarded()) ctx.fail(file + ": not valid JSON");
+        if (auto desc = parseSoundDesc(value, file, error))
+            clip = synthesize(*desc, std::filesystem::path(path).stem().string());
+    } else {
+        clip = loadSoundFile(SpriteContext().assetsRoot / path, error);
+    }
+    if (!clip) ctx.fail(error);
+    return clip;
+}
+
 void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& options) {
     SpriteMaker maker(options.media);
     r.registerFieldType<std::shared_ptr<Sprite>>(
@@ -103,6 +128,7 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
         });
     r.registerFieldType<std::shared_ptr<const SkeletonData>>(
         [maker](const Json& j, FieldContext& ctx) { return maker.skeleton(j, ctx); });
+    r.registerFieldType<std::shared_ptr<const AudioClip>>(readClipField);
 
     std::vector<std::string> layers =
         options.sortingLayers.empty() ? SortingLayers().names() : options.sortingLayers;
@@ -450,6 +476,20 @@ void registerTweens(ComponentRegistry& r) {
         .op("Stop", &TweenAnimation::stop);
 }
 
+void registerAudio(ComponentRegistry& r) {
+    addComponent<AudioSource>(r, "AudioSource")
+        .property("clip", &AudioSource::setClip)
+        .property("volume", &AudioSource::setVolume)
+        .property("loop", &AudioSource::setLoop)
+        .property("mute", &AudioSource::setMute)
+        .op("Play", &AudioSource::play)
+        .op("Pause", &AudioSource::pause)
+        .op("UnPause", &AudioSource::unPause)
+        .op("Stop", &AudioSource::stop)
+        .op("SetMute", &AudioSource::setMute)
+        .op("SetVolume", &AudioSource::setVolume);
+}
+
 }  // namespace
 
 void registerEngineComponents(ComponentRegistry& registry, const EngineComponentsOptions& options) {
@@ -457,6 +497,7 @@ void registerEngineComponents(ComponentRegistry& registry, const EngineComponent
     registerWorld(registry);
     registerUi(registry);
     registerTweens(registry);
+    registerAudio(registry);
     registerEngineColorTargets();
 }
 

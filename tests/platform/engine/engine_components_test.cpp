@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/engine.h"
@@ -142,6 +143,9 @@ constexpr const char* kEveryComponent = R"({
            "loop": true, "timeScale": 2, "unscaledTime": true, "color": [1, 1, 1, 0.5],
            "sortingLayer": "ItemSelect", "sortingOrder": 7}
         ]},
+        {"name": "Music", "components": [
+          {"type": "AudioSource", "id": "music", "clip": "sounds/beep.json", "volume": 0.5, "loop": true, "mute": true}
+        ]},
         {"name": "Mirror", "id": "mirror"}
       ]
     },
@@ -179,7 +183,8 @@ constexpr const char* kEveryComponent = R"({
              {"target": "label", "op": "SetText", "arg": "Clicked"},
              {"target": "icon", "op": "SetActive", "arg": false},
              {"target": "celebration", "op": "SetAnimation", "arg": "rest"},
-             {"target": "tween", "op": "Play"}
+             {"target": "tween", "op": "Play"},
+             {"target": "music", "op": "Play"}
            ]}
         ]},
         {"name": "Sound", "components": [
@@ -224,6 +229,7 @@ protected:
         std::filesystem::remove_all(root_);
         write("catalogue.json", "{}");
         write("skeletons/hand.json", kHandSkeleton);
+        write("sounds/beep.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25}]})");
         registerEngineComponents(registry_, {media_, {}});
         auto opened = Assets::open(engine_, root_, {}, registry_);
         EXPECT_TRUE(opened.value) << opened.error;
@@ -298,6 +304,7 @@ TEST_F(EngineComponentsTest, EveryComponentBuildsWithItsAuthoredValues) {
     auto* toggle = find<Toggle>("Sound");
     auto* list = find<ScrollView>("List");
     auto* celebration = find<SkeletonGraphic>("Celebration");
+    auto* music = find<AudioSource>("Music");
     ASSERT_FALSE(HasFailure());
     find<RectMask>("Panel");
 
@@ -371,6 +378,8 @@ TEST_F(EngineComponentsTest, EveryComponentBuildsWithItsAuthoredValues) {
                            list->content()->gameObject().name() + " " + list->viewport()->gameObject().name()},
         {"SkeletonGraphic", show(celebration->hasSkeleton()) + " " + celebration->startingAnimation + " " +
                                 show(celebration->startingLoop) + " " + show(celebration->timeScale)},
+        {"AudioSource", music->clip()->name() + " " + show(static_cast<float>(music->clip()->length())) + " " +
+                            show(music->volume()) + " " + show(music->loop()) + " " + show(music->mute())},
     };
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Camera.orthographicSize", "7.5"},
@@ -409,6 +418,7 @@ TEST_F(EngineComponentsTest, EveryComponentBuildsWithItsAuthoredValues) {
         {"Toggle", "true Check false"},
         {"ScrollView", "true false Content Viewport"},
         {"SkeletonGraphic", "true wave false 0.5"},
+        {"AudioSource", "beep 0.25 0.5 true true"},
     };
     for (const auto& [field, value] : expected) EXPECT_EQ(actual[field], value) << field;
     EXPECT_EQ(actual.size(), expected.size());
@@ -440,6 +450,7 @@ TEST_F(EngineComponentsTest, CallbackListsReachTheRegisteredOperations) {
     EXPECT_FALSE(find<Image>("Icon")->gameObject().activeSelf());
     EXPECT_EQ(celebration->state()->current(0)->animationName(), "rest");
     EXPECT_TRUE(find<TweenAnimation>("Sprite")->isPlaying());
+    EXPECT_TRUE(find<AudioSource>("Music")->isPlaying());
 
     // The toggle passes its new value to calls that leave "arg" out.
     auto* toggle = find<Toggle>("Sound");
@@ -494,6 +505,8 @@ TEST_F(EngineComponentsTest, WithoutAMediaSourceOnlyShapesCanBeMade) {
 
 TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
     write("skeletons/broken.json", R"({"version": 1, "bones": [{"name": ""}]})");
+    write("sounds/loud.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25, "gain": 2}]})");
+    write("sounds/garbled.json", R"({"notes": [)");
     struct Case {
         const char* components;
         const char* expected;  // after "<file>: objects[0].components[0]."
@@ -514,6 +527,12 @@ TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
          "skeleton: skeleton path \"../skeletons/hand.json\" must not leave the assets folder"},
         {R"({"type": "SkeletonAnimation", "skeleton": "skeletons/broken.json"})", "skeleton: "},
         {R"({"type": "SkeletonAnimation", "skeleton": 3})", "skeleton: expected string, got number"},
+        // sounds
+        {R"({"type": "AudioSource", "clip": "sounds/missing.json"})", "clip: "},
+        {R"({"type": "AudioSource", "clip": "sounds/loud.json"})", "clip: "},
+        {R"({"type": "AudioSource", "clip": "sounds/garbled.json"})", "clip: "},
+        {R"({"type": "AudioSource", "clip": "/etc/passwd"})", "clip: sound path \"/etc/passwd\" must be relative"},
+        {R"({"type": "AudioSource", "clip": {"notes": []}})", "clip: expected string, got object"},
         // sorting layers
         {R"({"type": "SpriteRenderer", "sortingLayer": "Back"})",
          "sortingLayer: unknown sorting layer 'Back' (one of: Default, Front, ItemSelect, GUI)"},
