@@ -15,8 +15,8 @@
 #include "platform/engine/skeleton_animation.h"
 #include "platform/engine/skeleton_data.h"
 #include "platform/engine/skeleton_graphic.h"
-#include "platform/engine/sound_synth.h"
 #include "platform/engine/sorting_layers.h"
+#include "platform/engine/sound_synth.h"
 #include "platform/engine/sprite_desc.h"
 #include "platform/engine/sprite_mask.h"
 #include "platform/engine/sprite_renderer.h"
@@ -65,8 +65,8 @@ public:
         } catch (const FieldError& e) {
             throw AssetError(ctx.file() + ": " + e.what());
         }
-        SpriteResult made =
-            withContext(ctx, [&](const SpriteContext& context) { return makeSprite(desc, context); });
+        SpriteResult made = withContext(
+            ctx, [&](const SpriteContext& context) { return makeSprite(desc, context); });
         if (!made) ctx.fail("cannot make the sprite: " + made.error);
         return made.sprite;
     }
@@ -141,39 +141,25 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
         ctx.fail("unknown sorting layer '" + name + "' (one of: " + list + ")");
     });
 
-    r.registerEnum<Ease>("Ease", {{"Linear", Ease::Linear},
-                                  {"InSine", Ease::InSine},
-                                  {"OutSine", Ease::OutSine},
-                                  {"InOutSine", Ease::InOutSine},
-                                  {"InQuad", Ease::InQuad},
-                                  {"OutQuad", Ease::OutQuad},
-                                  {"InOutQuad", Ease::InOutQuad},
-                                  {"InCubic", Ease::InCubic},
-                                  {"OutCubic", Ease::OutCubic},
-                                  {"InOutCubic", Ease::InOutCubic},
-                                  {"InQuart", Ease::InQuart},
-                                  {"OutQuart", Ease::OutQuart},
-                                  {"InOutQuart", Ease::InOutQuart},
-                                  {"InQuint", Ease::InQuint},
-                                  {"OutQuint", Ease::OutQuint},
-                                  {"InOutQuint", Ease::InOutQuint},
-                                  {"InExpo", Ease::InExpo},
-                                  {"OutExpo", Ease::OutExpo},
-                                  {"InOutExpo", Ease::InOutExpo},
-                                  {"InCirc", Ease::InCirc},
-                                  {"OutCirc", Ease::OutCirc},
-                                  {"InOutCirc", Ease::InOutCirc},
-                                  {"InBack", Ease::InBack},
-                                  {"OutBack", Ease::OutBack},
-                                  {"InOutBack", Ease::InOutBack},
-                                  {"InElastic", Ease::InElastic},
-                                  {"OutElastic", Ease::OutElastic},
-                                  {"InOutElastic", Ease::InOutElastic},
-                                  {"InBounce", Ease::InBounce},
-                                  {"OutBounce", Ease::OutBounce},
-                                  {"InOutBounce", Ease::InOutBounce},
-                                  {"Spring", Ease::Spring}});
-    r.registerEnum<LoopType>("LoopType", {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
+    r.registerEnum<Ease>("Ease",
+                         {{"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+                          {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+                          {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+                          {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+                          {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+                          {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+                          {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+                          {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+                          {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+                          {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+                          {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+                          {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+                          {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+                          {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+                          {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
+                          {"InOutBounce", Ease::InOutBounce}, {"Spring", Ease::Spring}});
+    r.registerEnum<LoopType>("LoopType",
+                             {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
     r.registerEnum<TweenAnimationKind>("TweenAnimationKind",
                                        {{"Move", TweenAnimationKind::Move},
                                         {"LocalMove", TweenAnimationKind::LocalMove},
@@ -190,9 +176,9 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
                                                   {"Outline", MaterialLook::Outline},
                                                   {"Splash", MaterialLook::Splash},
                                                   {"Flash", MaterialLook::Flash}});
-    r.registerEnum<CanvasRenderMode>(
-        "CanvasRenderMode", {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
-                             {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera}});
+    r.registerEnum<CanvasRenderMode>("CanvasRenderMode",
+                                     {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+                                      {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera}});
     r.registerEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                               {"UpperCenter", TextAnchor::UpperCenter},
                                               {"UpperRight", TextAnchor::UpperRight},
@@ -204,8 +190,8 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
                                               {"LowerRight", TextAnchor::LowerRight}});
     r.registerEnum<ImageType>("ImageType",
                               {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
-    r.registerEnum<LineTextureMode>(
-        "LineTextureMode", {{"Stretch", LineTextureMode::Stretch}, {"Tile", LineTextureMode::Tile}});
+    r.registerEnum<LineTextureMode>("LineTextureMode", {{"Stretch", LineTextureMode::Stretch},
+                                                        {"Tile", LineTextureMode::Tile}});
 
     r.registerRecord<Material>("Material")
         .field("name", &Material::name)
@@ -278,7 +264,8 @@ void skeletonFields(ComponentType<T>& t) {
         .template opFunction<std::string>(
             "SetAnimation", [](T& s, const std::string& name) { s.setAnimation(0, name, false); })
         .template opFunction<std::string>(
-            "SetAnimationLoop", [](T& s, const std::string& name) { s.setAnimation(0, name, true); })
+            "SetAnimationLoop",
+            [](T& s, const std::string& name) { s.setAnimation(0, name, true); })
         .template opFunction<std::string>(
             "AddAnimation", [](T& s, const std::string& name) { s.addAnimation(0, name, false); })
         .op("ClearTracks", &SkeletonComponent::clearTracks)
@@ -349,17 +336,18 @@ void registerWorld(ComponentRegistry& r) {
     auto skeleton = addComponent<SkeletonAnimation>(r, "SkeletonAnimation");
     skeletonFields(skeleton);
     skeleton
-        .property<SortingLayerName>(
-            "sortingLayer",
-            [](SkeletonAnimation& s, SortingLayerName n) { s.sortingLayerName = std::move(n.name); })
+        .property<SortingLayerName>("sortingLayer",
+                                    [](SkeletonAnimation& s, SortingLayerName n) {
+                                        s.sortingLayerName = std::move(n.name);
+                                    })
         .field("sortingOrder", &SkeletonAnimation::sortingOrder);
 }
 
 void registerUi(ComponentRegistry& r) {
     addComponent<Canvas>(r, "Canvas")
         .property("renderMode", &Canvas::setRenderMode)
-        .property<Ref<Camera>>("worldCamera",
-                               [](Canvas& c, const Ref<Camera>& cam) { c.setWorldCamera(cam.get()); })
+        .property<Ref<Camera>>(
+            "worldCamera", [](Canvas& c, const Ref<Camera>& cam) { c.setWorldCamera(cam.get()); })
         .property<SortingLayerName>(
             "sortingLayer",
             [](Canvas& c, SortingLayerName n) { c.setSortingLayerName(std::move(n.name)); })
@@ -397,28 +385,27 @@ void registerUi(ComponentRegistry& r) {
     auto button = addComponent<Button>(r, "Button");
     selectableFields(button);
     button
-        .property<CallbackList>("onClick",
-                                [](Button& b, CallbackList calls) {
-                                    if (calls.empty()) return;
-                                    b.onClick.subscribe(
-                                        [calls = std::move(calls)] { calls.invoke(); });
-                                })
+        .property<CallbackList>(
+            "onClick",
+            [](Button& b, CallbackList calls) {
+                if (calls.empty()) return;
+                b.onClick.subscribe([calls = std::move(calls)] { calls.invoke(); });
+            })
         .op("Click", &Button::click);
 
     auto toggle = addComponent<Toggle>(r, "Toggle");
     selectableFields(toggle);
     // Set without notifying: nothing listens while a copy is being built.
     toggle.property<bool>("isOn", [](Toggle& t, bool on) { t.setIsOn(on, false); })
-        .property<Ref<GameObject>>("graphic",
-                                   [](Toggle& t, const Ref<GameObject>& g) { t.setGraphic(g.get()); })
-        .property<CallbackListOf<bool>>("onValueChanged",
-                                        [](Toggle& t, CallbackListOf<bool> calls) {
-                                            if (calls.empty()) return;
-                                            t.onValueChanged.subscribe(
-                                                [calls = std::move(calls)](bool on) {
-                                                    calls.invoke(on);
-                                                });
-                                        })
+        .property<Ref<GameObject>>(
+            "graphic", [](Toggle& t, const Ref<GameObject>& g) { t.setGraphic(g.get()); })
+        .property<CallbackListOf<bool>>(
+            "onValueChanged",
+            [](Toggle& t, CallbackListOf<bool> calls) {
+                if (calls.empty()) return;
+                t.onValueChanged.subscribe(
+                    [calls = std::move(calls)](bool on) { calls.invoke(on); });
+            })
         .opFunction<bool>("SetIsOn", [](Toggle& t, bool on) { t.setIsOn(on); });
 
     addComponent<CanvasGroup>(r, "CanvasGroup")
@@ -432,8 +419,9 @@ void registerUi(ComponentRegistry& r) {
         .field("vertical", &ScrollView::vertical)
         .property<Ref<RectTransform>>(
             "content", [](ScrollView& s, const Ref<RectTransform>& rt) { s.setContent(rt.get()); })
-        .property<Ref<RectTransform>>(
-            "viewport", [](ScrollView& s, const Ref<RectTransform>& rt) { s.setViewport(rt.get()); });
+        .property<Ref<RectTransform>>("viewport", [](ScrollView& s, const Ref<RectTransform>& rt) {
+            s.setViewport(rt.get());
+        });
 
     addComponent<GridLayout>(r, "GridLayout")
         .field("cellSize", &GridLayout::cellSize)
@@ -509,7 +497,8 @@ void registerEngineColorTargets(TweenColorTargets& targets) {
                                 [](SpriteRenderer& s, Color c) { s.setColor(c); });
     targets.add<Image>([](const Image& i) { return i.color(); },
                        [](Image& i, Color c) { i.setColor(c); });
-    targets.add<Text>([](const Text& t) { return t.color(); }, [](Text& t, Color c) { t.setColor(c); });
+    targets.add<Text>([](const Text& t) { return t.color(); },
+                      [](Text& t, Color c) { t.setColor(c); });
     targets.add<SkeletonComponent>([](const SkeletonComponent& s) { return s.color; },
                                    [](SkeletonComponent& s, Color c) { s.color = c; });
 }

@@ -398,8 +398,9 @@ public:
     FieldsOf& property(const std::string& name, R (C::*setter)(A)) {
         static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>,
                       "the setter must belong to the registered type or a base of it");
-        return property<std::decay_t<A>>(
-            name, [setter](Owner& owner, std::decay_t<A> value) { (owner.*setter)(std::move(value)); });
+        return property<std::decay_t<A>>(name, [setter](Owner& owner, std::decay_t<A> value) {
+            (owner.*setter)(std::move(value));
+        });
     }
     // A value of type V applied by `apply(Owner&, V)` when a copy is built (a
     // setter with extra arguments, an event to subscribe a callback list to …).

@@ -80,13 +80,16 @@ TEST_F(CoreComponentsTest, CallbackListsSwitchCoreComponents) {
 }
 
 TEST_F(CoreComponentsTest, CoreComponentsHaveNoAuthoredFields) {
-    for (const char* type : {"TimerComponent", "InjectItem", "DontDestroyOnLoadObject", "NeverSleep"}) {
+    for (const char* type :
+         {"TimerComponent", "InjectItem", "DontDestroyOnLoadObject", "NeverSleep"}) {
         auto parsed = parse(std::string(R"({"objects": [{"components": [{"type": ")") + type +
                             R"(", "delay": 1}]}]})");
         EXPECT_FALSE(parsed.value) << type;
-        EXPECT_THAT(parsed.error,
-                    HasSubstr(std::string("scenes/Core.json: objects[0].components[0].delay: unknown field of ") +
-                              type));
+        EXPECT_THAT(
+            parsed.error,
+            HasSubstr(
+                std::string("scenes/Core.json: objects[0].components[0].delay: unknown field of ") +
+                type));
     }
 }
 

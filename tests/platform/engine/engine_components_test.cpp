@@ -60,7 +60,9 @@ public:
     ImageResult decodePng(std::span<const std::uint8_t>, const std::string& name) override {
         return ImageResult::fail("cannot decode " + name);
     }
-    std::string savePng(const Texture&, const std::filesystem::path&) override { return "not here"; }
+    std::string savePng(const Texture&, const std::filesystem::path&) override {
+        return "not here";
+    }
 
     std::vector<std::string> calls() const {
         std::lock_guard lock(mutex_);
@@ -215,21 +217,33 @@ std::string show(float v) {
     std::snprintf(buffer, sizeof buffer, "%g", v);
     return buffer;
 }
-std::string show(bool v) { return v ? "true" : "false"; }
-std::string show(int v) { return std::to_string(v); }
-std::string show(Vec2 v) { return "(" + show(v.x) + ", " + show(v.y) + ")"; }
-std::string show(Vec3 v) { return "(" + show(v.x) + ", " + show(v.y) + ", " + show(v.z) + ")"; }
-std::string show(Color c) { return "(" + show(c.r) + ", " + show(c.g) + ", " + show(c.b) + ", " + show(c.a) + ")"; }
+std::string show(bool v) {
+    return v ? "true" : "false";
+}
+std::string show(int v) {
+    return std::to_string(v);
+}
+std::string show(Vec2 v) {
+    return "(" + show(v.x) + ", " + show(v.y) + ")";
+}
+std::string show(Vec3 v) {
+    return "(" + show(v.x) + ", " + show(v.y) + ", " + show(v.z) + ")";
+}
+std::string show(Color c) {
+    return "(" + show(c.r) + ", " + show(c.g) + ", " + show(c.b) + ", " + show(c.a) + ")";
+}
 
 class EngineComponentsTest : public testing::Test {
 protected:
     EngineComponentsTest() {
         setConsoleLogging(false);
-        root_ = std::filesystem::temp_directory_path() / ("engine_components_" + std::to_string(::getpid()));
+        root_ = std::filesystem::temp_directory_path() /
+                ("engine_components_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root_);
         write("catalogue.json", "{}");
         write("skeletons/hand.json", kHandSkeleton);
-        write("sounds/beep.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25}]})");
+        write("sounds/beep.json",
+              R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25}]})");
         registerEngineComponents(registry_, {media_, {}});
         auto opened = Assets::open(engine_, root_, {}, registry_);
         EXPECT_TRUE(opened.value) << opened.error;
@@ -246,7 +260,8 @@ protected:
         std::ofstream(root_ / path) << text;
     }
     // Loads a scene file on a loader thread, as the game does.
-    std::shared_ptr<const ObjectTemplate> loadScene(const std::string& path, std::string* error = nullptr) {
+    std::shared_ptr<const ObjectTemplate> loadScene(const std::string& path,
+                                                    std::string* error = nullptr) {
         AssetHandle h = assets_->loadPathAsync(path, ObjectTemplate::kSceneKind);
         engine_.tick();
         EXPECT_TRUE(h.isDone());
@@ -313,73 +328,95 @@ TEST_F(EngineComponentsTest, EveryComponentBuildsWithItsAuthoredValues) {
     std::map<std::string, std::string> actual = {
         {"Camera.orthographicSize", show(camera->orthographicSize())},
         {"Camera.backgroundColor", show(camera->backgroundColor())},
-        {"SpriteRenderer.sprite", show(sprite->sprite()->size()) + " ppu " + show(sprite->sprite()->pixelsPerUnit()) +
-                                      " pivot " + show(sprite->sprite()->pivot())},
+        {"SpriteRenderer.sprite", show(sprite->sprite()->size()) + " ppu " +
+                                      show(sprite->sprite()->pixelsPerUnit()) + " pivot " +
+                                      show(sprite->sprite()->pivot())},
         {"SpriteRenderer.color", show(sprite->color())},
         {"SpriteRenderer.sortingLayer", sprite->sortingLayerName()},
         {"SpriteRenderer.sortingOrder", show(sprite->sortingOrder())},
         {"SpriteRenderer.flipX", show(sprite->flipX())},
         {"SpriteRenderer.flipY", show(sprite->flipY())},
-        {"SpriteRenderer.maskInteraction", show(sprite->maskInteraction() == MaskInteraction::VisibleInsideMask)},
-        {"SpriteRenderer.material", look.name + " " + show(look.look == MaterialLook::Outline) + " " +
-                                        show(look.outlineColor) + " " + show(look.outlineWidth) + " " +
-                                        show(look.splashColor) + " " + show(look.flashAmount)},
-        {"BoxCollider2D", show(box->size()) + " " + show(box->offset()) + " " + show(box->isTrigger())},
+        {"SpriteRenderer.maskInteraction",
+         show(sprite->maskInteraction() == MaskInteraction::VisibleInsideMask)},
+        {"SpriteRenderer.material", look.name + " " + show(look.look == MaterialLook::Outline) +
+                                        " " + show(look.outlineColor) + " " +
+                                        show(look.outlineWidth) + " " + show(look.splashColor) +
+                                        " " + show(look.flashAmount)},
+        {"BoxCollider2D",
+         show(box->size()) + " " + show(box->offset()) + " " + show(box->isTrigger())},
         {"TweenAnimation", tween->id + " " + show(tween->kind == TweenAnimationKind::Scale) + " " +
-                               show(tween->endValue) + " " + show(tween->endAlpha) + " " + show(tween->endColor)},
+                               show(tween->endValue) + " " + show(tween->endAlpha) + " " +
+                               show(tween->endColor)},
         {"TweenAnimation.timing", show(tween->duration) + " " + show(tween->delay) + " " +
-                                      show(tween->ease == Ease::OutBack) + " " + show(tween->loops) + " " +
+                                      show(tween->ease == Ease::OutBack) + " " +
+                                      show(tween->loops) + " " +
                                       show(tween->loopType == LoopType::Yoyo)},
-        {"TweenAnimation.switches", show(tween->relative) + " " + show(tween->from) + " " + show(tween->unscaled) +
-                                        " " + show(tween->autoplay)},
+        {"TweenAnimation.switches", show(tween->relative) + " " + show(tween->from) + " " +
+                                        show(tween->unscaled) + " " + show(tween->autoplay)},
         {"LineRenderer.positions", show(line->positionCount()) + " " + show(line->position(1))},
-        {"LineRenderer", show(line->useWorldSpace()) + " " + show(line->startWidth()) + " " + show(line->endWidth()) +
-                             " " + show(line->startColor()) + " " + show(line->endColor()) + " " +
-                             show(line->textureMode() == LineTextureMode::Tile) + " " + show(line->sortingOrder())},
+        {"LineRenderer", show(line->useWorldSpace()) + " " + show(line->startWidth()) + " " +
+                             show(line->endWidth()) + " " + show(line->startColor()) + " " +
+                             show(line->endColor()) + " " +
+                             show(line->textureMode() == LineTextureMode::Tile) + " " +
+                             show(line->sortingOrder())},
         {"LineRenderer.material", show(strip.mainTexture ? strip.mainTexture->width() : 0) + " " +
-                                      show(strip.mainTextureScale) + " " + show(strip.mainTextureOffset)},
+                                      show(strip.mainTextureScale) + " " +
+                                      show(strip.mainTextureOffset)},
         {"TrailRenderer", show(trail->time()) + " " + show(trail->minVertexDistance()) + " " +
                               show(trail->startWidth()) + " " + show(trail->endWidth()) + " " +
                               show(trail->startColor()) + " " + show(trail->endColor()) + " " +
                               show(trail->emitting())},
-        {"SpriteMask", show(mask->sprite()->texture()->width()) + " " + show(mask->alphaCutoff()) + " " +
-                           show(mask->isCustomRange())},
-        {"SpriteMask.customRange", show(mask->affects({0, -1})) + " " + show(mask->affects({0, 0})) + " " +
-                                       show(mask->affects({1, 5})) + " " + show(mask->affects({1, 6}))},
+        {"SpriteMask", show(mask->sprite()->texture()->width()) + " " + show(mask->alphaCutoff()) +
+                           " " + show(mask->isCustomRange())},
+        {"SpriteMask.customRange",
+         show(mask->affects({0, -1})) + " " + show(mask->affects({0, 0})) + " " +
+             show(mask->affects({1, 5})) + " " + show(mask->affects({1, 6}))},
         {"CircleCollider2D", show(circle->radius()) + " " + show(circle->offset())},
-        {"PolygonCollider2D", show(static_cast<int>(polygon->points().size())) + " " + show(polygon->isTrigger())},
+        {"PolygonCollider2D",
+         show(static_cast<int>(polygon->points().size())) + " " + show(polygon->isTrigger())},
         {"QuadCollider", show(quad->size())},
-        {"SkeletonAnimation.skeleton", show(hand->hasSkeleton()) + " " +
-                                           show(hand->skeletonData()->slots()[0].image != nullptr)},
+        {"SkeletonAnimation.skeleton",
+         show(hand->hasSkeleton()) + " " + show(hand->skeletonData()->slots()[0].image != nullptr)},
         {"SkeletonAnimation", hand->startingAnimation + " " + show(hand->startingLoop) + " " +
-                                  show(hand->timeScale) + " " + show(hand->unscaledTime) + " " + show(hand->color) +
-                                  " " + hand->sortingLayerName + " " + show(hand->sortingOrder)},
+                                  show(hand->timeScale) + " " + show(hand->unscaledTime) + " " +
+                                  show(hand->color) + " " + hand->sortingLayerName + " " +
+                                  show(hand->sortingOrder)},
         {"Canvas", show(canvas->renderMode() == CanvasRenderMode::ScreenSpaceCamera) + " " +
-                       show(canvas->worldCamera() == camera) + " " + canvas->sortingLayerName() + " " +
-                       show(canvas->sortingOrder()) + " " + show(canvas->planeDistance()) + " " +
-                       show(canvas->referenceResolution()) + " " + show(canvas->matchWidthOrHeight())},
-        {"RectTransform", show(panel->anchorMin()) + " " + show(panel->anchorMax()) + " " + show(panel->pivot()) +
-                              " " + show(panel->anchoredPosition()) + " " + show(panel->sizeDelta())},
-        {"CanvasGroup", show(group->alpha()) + " " + show(group->interactable()) + " " + show(group->blocksRaycasts())},
-        {"GridLayout", show(grid->cellSize) + " " + show(grid->spacing) + " " + show(grid->paddingLeft) + " " +
-                           show(grid->paddingRight) + " " + show(grid->paddingTop) + " " +
-                           show(grid->paddingBottom) + " " + show(grid->columns) + " " + show(grid->fitHeight)},
+                       show(canvas->worldCamera() == camera) + " " + canvas->sortingLayerName() +
+                       " " + show(canvas->sortingOrder()) + " " + show(canvas->planeDistance()) +
+                       " " + show(canvas->referenceResolution()) + " " +
+                       show(canvas->matchWidthOrHeight())},
+        {"RectTransform", show(panel->anchorMin()) + " " + show(panel->anchorMax()) + " " +
+                              show(panel->pivot()) + " " + show(panel->anchoredPosition()) + " " +
+                              show(panel->sizeDelta())},
+        {"CanvasGroup", show(group->alpha()) + " " + show(group->interactable()) + " " +
+                            show(group->blocksRaycasts())},
+        {"GridLayout", show(grid->cellSize) + " " + show(grid->spacing) + " " +
+                           show(grid->paddingLeft) + " " + show(grid->paddingRight) + " " +
+                           show(grid->paddingTop) + " " + show(grid->paddingBottom) + " " +
+                           show(grid->columns) + " " + show(grid->fitHeight)},
         {"Image", show(icon->sprite()->texture()->width()) + " " + show(icon->color()) + " " +
-                      show(icon->raycastTarget()) + " " + show(icon->type() == ImageType::Filled) + " " +
-                      show(icon->fillAmount()) + " " + show(icon->preserveAspect())},
+                      show(icon->raycastTarget()) + " " + show(icon->type() == ImageType::Filled) +
+                      " " + show(icon->fillAmount()) + " " + show(icon->preserveAspect())},
         {"Text", label->text() + " " + show(label->fontSize()) + " " + show(label->color()) + " " +
-                     show(label->alignment() == TextAnchor::MiddleCenter) + " " + show(label->wrap()) + " " +
-                     show(label->richText()) + " " + show(label->lineSpacing()) + " " + show(label->raycastTarget())},
-        {"Button", show(button->interactable()) + " " + show(button->targetGraphic() == find<Image>("Next")) + " " +
+                     show(label->alignment() == TextAnchor::MiddleCenter) + " " +
+                     show(label->wrap()) + " " + show(label->richText()) + " " +
+                     show(label->lineSpacing()) + " " + show(label->raycastTarget())},
+        {"Button", show(button->interactable()) + " " +
+                       show(button->targetGraphic() == find<Image>("Next")) + " " +
                        show(button->normalColor) + " " + show(button->pressedColor) + " " +
                        show(button->disabledColor)},
-        {"Toggle", show(toggle->isOn()) + " " + toggle->graphic()->name() + " " + show(toggle->interactable())},
+        {"Toggle", show(toggle->isOn()) + " " + toggle->graphic()->name() + " " +
+                       show(toggle->interactable())},
         {"ScrollView", show(list->horizontal) + " " + show(list->vertical) + " " +
-                           list->content()->gameObject().name() + " " + list->viewport()->gameObject().name()},
-        {"SkeletonGraphic", show(celebration->hasSkeleton()) + " " + celebration->startingAnimation + " " +
-                                show(celebration->startingLoop) + " " + show(celebration->timeScale)},
-        {"AudioSource", music->clip()->name() + " " + show(static_cast<float>(music->clip()->length())) + " " +
-                            show(music->volume()) + " " + show(music->loop()) + " " + show(music->mute())},
+                           list->content()->gameObject().name() + " " +
+                           list->viewport()->gameObject().name()},
+        {"SkeletonGraphic",
+         show(celebration->hasSkeleton()) + " " + celebration->startingAnimation + " " +
+             show(celebration->startingLoop) + " " + show(celebration->timeScale)},
+        {"AudioSource",
+         music->clip()->name() + " " + show(static_cast<float>(music->clip()->length())) + " " +
+             show(music->volume()) + " " + show(music->loop()) + " " + show(music->mute())},
     };
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Camera.orthographicSize", "7.5"},
@@ -426,7 +463,8 @@ TEST_F(EngineComponentsTest, EveryComponentBuildsWithItsAuthoredValues) {
     // The toggle's graphic follows isOn once the copy is built.
     EXPECT_TRUE(toggle->graphic()->activeSelf());
     // The png was read from the assets folder the file came from.
-    EXPECT_THAT(media_->calls(), testing::Contains("png " + (root_ / "pictures/icon.png").generic_string()));
+    EXPECT_THAT(media_->calls(),
+                testing::Contains("png " + (root_ / "pictures/icon.png").generic_string()));
 }
 
 TEST_F(EngineComponentsTest, CallbackListsReachTheRegisteredOperations) {
@@ -496,16 +534,18 @@ TEST_F(EngineComponentsTest, WithoutAMediaSourceOnlyShapesCanBeMade) {
         "shape.json", bare);
     EXPECT_TRUE(shape.value) << shape.error;
     auto emoji = ObjectTemplate::parse(
-        R"({"objects": [{"components": [{"type": "SpriteRenderer", "sprite": {"emoji": "🍎"}}]}]})", "emoji.json",
-        bare);
+        R"({"objects": [{"components": [{"type": "SpriteRenderer", "sprite": {"emoji": "🍎"}}]}]})",
+        "emoji.json", bare);
     EXPECT_FALSE(emoji.value);
-    EXPECT_THAT(emoji.error, HasSubstr("emoji.json: objects[0].components[0].sprite: cannot make the sprite: "
-                                       "cannot render emoji: no media source is installed"));
+    EXPECT_THAT(emoji.error,
+                HasSubstr("emoji.json: objects[0].components[0].sprite: cannot make the sprite: "
+                          "cannot render emoji: no media source is installed"));
 }
 
 TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
     write("skeletons/broken.json", R"({"version": 1, "bones": [{"name": ""}]})");
-    write("sounds/loud.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25, "gain": 2}]})");
+    write("sounds/loud.json",
+          R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.25, "gain": 2}]})");
     write("sounds/garbled.json", R"({"notes": [)");
     struct Case {
         const char* components;
@@ -517,7 +557,8 @@ TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
         {R"({"type": "SpriteRenderer", "sprite": {"emoji": "🍎", "size": 2000}})", "sprite.size: "},
         {R"({"type": "SpriteRenderer", "sprite": {"text": "fail"}})",
          "sprite: cannot make the sprite: the font has no such glyphs"},
-        {R"({"type": "Image", "sprite": {"png": "../outside.png"}})", "sprite.png: must not leave the assets folder"},
+        {R"({"type": "Image", "sprite": {"png": "../outside.png"}})",
+         "sprite.png: must not leave the assets folder"},
         {R"({"type": "SpriteMask", "sprite": "apple.png"})", "sprite: "},
         {R"({"type": "LineRenderer", "material": {"mainTexture": {"shape": "rect", "width": 4}}})",
          "material.mainTexture"},
@@ -526,40 +567,55 @@ TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
         {R"({"type": "SkeletonGraphic", "skeleton": "../skeletons/hand.json"})",
          "skeleton: skeleton path \"../skeletons/hand.json\" must not leave the assets folder"},
         {R"({"type": "SkeletonAnimation", "skeleton": "skeletons/broken.json"})", "skeleton: "},
-        {R"({"type": "SkeletonAnimation", "skeleton": 3})", "skeleton: expected string, got number"},
+        {R"({"type": "SkeletonAnimation", "skeleton": 3})",
+         "skeleton: expected string, got number"},
         // sounds
         {R"({"type": "AudioSource", "clip": "sounds/missing.json"})", "clip: "},
         {R"({"type": "AudioSource", "clip": "sounds/loud.json"})", "clip: "},
         {R"({"type": "AudioSource", "clip": "sounds/garbled.json"})", "clip: "},
-        {R"({"type": "AudioSource", "clip": "/etc/passwd"})", "clip: sound path \"/etc/passwd\" must be relative"},
+        {R"({"type": "AudioSource", "clip": "/etc/passwd"})",
+         "clip: sound path \"/etc/passwd\" must be relative"},
         {R"({"type": "AudioSource", "clip": {"notes": []}})", "clip: expected string, got object"},
         // sorting layers
         {R"({"type": "SpriteRenderer", "sortingLayer": "Back"})",
          "sortingLayer: unknown sorting layer 'Back' (one of: Default, Front, ItemSelect, GUI)"},
-        {R"({"type": "SkeletonAnimation", "sortingLayer": "Back"})", "sortingLayer: unknown sorting layer 'Back'"},
-        {R"({"type": "Canvas", "sortingLayer": "gui"})", "sortingLayer: unknown sorting layer 'gui'"},
+        {R"({"type": "SkeletonAnimation", "sortingLayer": "Back"})",
+         "sortingLayer: unknown sorting layer 'Back'"},
+        {R"({"type": "Canvas", "sortingLayer": "gui"})",
+         "sortingLayer: unknown sorting layer 'gui'"},
         {R"({"type": "SpriteMask", "customRange": {"back": {"sortingLayer": "Nope"}}})",
          "customRange.back.sortingLayer: unknown sorting layer 'Nope'"},
-        {R"({"type": "SpriteMask", "customRange": {"middle": {}}})", "customRange.middle: unknown field"},
+        {R"({"type": "SpriteMask", "customRange": {"middle": {}}})",
+         "customRange.middle: unknown field"},
         // enums
-        {R"({"type": "SpriteRenderer", "maskInteraction": "Inside"})", "maskInteraction: unknown MaskInteraction 'Inside'"},
-        {R"({"type": "SpriteRenderer", "material": {"look": "Glow"}})", "material.look: unknown MaterialLook 'Glow'"},
-        {R"({"type": "Canvas", "renderMode": "WorldSpace"})", "renderMode: unknown CanvasRenderMode 'WorldSpace'"},
+        {R"({"type": "SpriteRenderer", "maskInteraction": "Inside"})",
+         "maskInteraction: unknown MaskInteraction 'Inside'"},
+        {R"({"type": "SpriteRenderer", "material": {"look": "Glow"}})",
+         "material.look: unknown MaterialLook 'Glow'"},
+        {R"({"type": "Canvas", "renderMode": "WorldSpace"})",
+         "renderMode: unknown CanvasRenderMode 'WorldSpace'"},
         {R"({"type": "Text", "alignment": "Centre"})", "alignment: unknown TextAnchor 'Centre'"},
         {R"({"type": "Image", "imageType": "Tiled"})", "imageType: unknown ImageType 'Tiled'"},
-        {R"({"type": "LineRenderer", "textureMode": "Repeat"})", "textureMode: unknown LineTextureMode 'Repeat'"},
+        {R"({"type": "LineRenderer", "textureMode": "Repeat"})",
+         "textureMode: unknown LineTextureMode 'Repeat'"},
         {R"({"type": "TweenAnimation", "ease": "Wobbly"})", "ease: unknown Ease 'Wobbly'"},
-        {R"({"type": "TweenAnimation", "loopType": "PingPong"})", "loopType: unknown LoopType 'PingPong'"},
-        {R"({"type": "TweenAnimation", "kind": "Spin"})", "kind: unknown TweenAnimationKind 'Spin'"},
+        {R"({"type": "TweenAnimation", "loopType": "PingPong"})",
+         "loopType: unknown LoopType 'PingPong'"},
+        {R"({"type": "TweenAnimation", "kind": "Spin"})",
+         "kind: unknown TweenAnimationKind 'Spin'"},
         // colours and plain values
-        {R"({"type": "Camera", "backgroundColor": "#12345"})", "backgroundColor: expected a colour"},
-        {R"({"type": "SkeletonGraphic", "color": [1, 1]})", "color: expected [r, g, b] or [r, g, b, a]"},
+        {R"({"type": "Camera", "backgroundColor": "#12345"})",
+         "backgroundColor: expected a colour"},
+        {R"({"type": "SkeletonGraphic", "color": [1, 1]})",
+         "color: expected [r, g, b] or [r, g, b, a]"},
         {R"({"type": "Toggle", "isOn": "yes"})", "isOn: expected boolean, got string"},
         {R"({"type": "RectTransform", "pivot": [0.5]})", "pivot: expected [x, y]"},
         // unknown fields, references and calls
         {R"({"type": "SpriteRenderer", "flipZ": true})", "flipZ: unknown field of SpriteRenderer"},
-        {R"({"type": "TweenAnimation", "animationID": "show"})", "animationID: unknown field of TweenAnimation"},
-        {R"({"type": "Canvas", "worldCamera": {"ref": "nobody"}})", "worldCamera.ref: no object or component"},
+        {R"({"type": "TweenAnimation", "animationID": "show"})",
+         "animationID: unknown field of TweenAnimation"},
+        {R"({"type": "Canvas", "worldCamera": {"ref": "nobody"}})",
+         "worldCamera.ref: no object or component"},
         {R"({"type": "Button", "onClick": [{"target": "self", "op": "SetAnimation", "arg": "x"}]}, {"type": "Text", "id": "self"})",
          "onClick[0].op: unknown operation 'SetAnimation' of Text"},
         {R"({"type": "Button", "onClick": [{"target": "hand", "op": "SetAnimation"}]}, {"type": "SkeletonGraphic", "id": "hand"})",
@@ -571,19 +627,23 @@ TEST_F(EngineComponentsTest, BadValuesNameTheFileAndTheField) {
         write(path, std::string(R"({"objects": [{"components": [)") + c.components + "]}]}");
         LoadResult r = assets_->loadFile(path);
         EXPECT_FALSE(r) << c.components;
-        EXPECT_THAT(r.error, HasSubstr(assets_->displayName(path) + ": objects[0].components[0]." + c.expected))
+        EXPECT_THAT(r.error, HasSubstr(assets_->displayName(path) + ": objects[0].components[0]." +
+                                       c.expected))
             << c.components;
     }
 }
 
 TEST_F(EngineComponentsTest, SkeletonFileErrorsNameBothFiles) {
     write("skeletons/broken.json", R"({"version": 1, "bones": [{"name": ""}]})");
-    write("bad/level.json",
-          R"({"objects": [{"children": [{"components": [{"type": "SkeletonAnimation", "skeleton": "skeletons/broken.json"}]}]}]})");
+    write(
+        "bad/level.json",
+        R"({"objects": [{"children": [{"components": [{"type": "SkeletonAnimation", "skeleton": "skeletons/broken.json"}]}]}]})");
     LoadResult r = assets_->loadFile("bad/level.json");
     EXPECT_FALSE(r);
-    EXPECT_THAT(r.error, HasSubstr(assets_->displayName("bad/level.json") + ": objects[0].children[0].components[0]" +
-                                   ".skeleton: " + assets_->displayName("skeletons/broken.json") + ": bones[0].name"));
+    EXPECT_THAT(r.error, HasSubstr(assets_->displayName("bad/level.json") +
+                                   ": objects[0].children[0].components[0]" +
+                                   ".skeleton: " + assets_->displayName("skeletons/broken.json") +
+                                   ": bones[0].name"));
 }
 
 // Fades authored in a file reach every component with a colour.
@@ -593,16 +653,21 @@ TEST_F(EngineComponentsTest, FadeTweenAnimationsEndAtTheirAlpha) {
         std::function<float(GameObject&)> alpha;
     };
     const std::vector<Case> cases = {
-        {"SpriteRenderer", [](GameObject& o) { return o.getComponent<SpriteRenderer>()->color().a; }},
+        {"SpriteRenderer",
+         [](GameObject& o) { return o.getComponent<SpriteRenderer>()->color().a; }},
         {"Image", [](GameObject& o) { return o.getComponent<Image>()->color().a; }},
         {"Text", [](GameObject& o) { return o.getComponent<Text>()->color().a; }},
         {"CanvasGroup", [](GameObject& o) { return o.getComponent<CanvasGroup>()->alpha(); }},
-        {"SkeletonAnimation", [](GameObject& o) { return o.getComponent<SkeletonAnimation>()->color.a; }},
+        {"SkeletonAnimation",
+         [](GameObject& o) { return o.getComponent<SkeletonAnimation>()->color.a; }},
     };
     for (const Case& c : cases) {
         const std::string path = std::string("levels/fade") + c.component + ".json";
-        write(path, std::string(R"({"objects": [{"name": "Faded", "components": [{"type": ")") + c.component +
-                        R"("}, {"type": "TweenAnimation", "kind": "Fade", "endAlpha": 0.25, "duration": 0.5,
+        write(
+            path,
+            std::string(R"({"objects": [{"name": "Faded", "components": [{"type": ")") +
+                c.component +
+                R"("}, {"type": "TweenAnimation", "kind": "Fade", "endAlpha": 0.25, "duration": 0.5,
                              "ease": "Linear"}]}]})");
         LoadResult r = assets_->loadFile(path);
         ASSERT_TRUE(r) << r.error;
@@ -624,13 +689,17 @@ TEST_F(EngineComponentsTest, FadeTweenAnimationsEndAtTheirAlpha) {
 TEST_F(EngineComponentsTest, GivenSortingLayersReplaceTheStandardOnes) {
     ComponentRegistry custom;
     registerEngineComponents(custom, {media_, {"Back", "Default"}});
-    auto ok = ObjectTemplate::parse(R"({"objects": [{"components": [{"type": "SpriteRenderer", "sortingLayer": "Back"}]}]})",
-                                    "back.json", custom);
+    auto ok = ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "SpriteRenderer", "sortingLayer": "Back"}]}]})",
+        "back.json", custom);
     EXPECT_TRUE(ok.value) << ok.error;
-    auto bad = ObjectTemplate::parse(R"({"objects": [{"components": [{"type": "SpriteRenderer", "sortingLayer": "GUI"}]}]})",
-                                     "gui.json", custom);
-    EXPECT_THAT(bad.error, HasSubstr("gui.json: objects[0].components[0].sortingLayer: unknown sorting layer 'GUI' "
-                                     "(one of: Back, Default)"));
+    auto bad = ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "SpriteRenderer", "sortingLayer": "GUI"}]}]})",
+        "gui.json", custom);
+    EXPECT_THAT(
+        bad.error,
+        HasSubstr("gui.json: objects[0].components[0].sortingLayer: unknown sorting layer 'GUI' "
+                  "(one of: Back, Default)"));
 }
 
 }  // namespace
