@@ -7,11 +7,16 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/renderer.h"
+#include "platform/engine/skeleton_animation.h"
+#include "platform/engine/skeleton_graphic.h"
+#include "platform/engine/sorting_layers.h"
 #include "platform/engine/sprite_mask.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui_canvas.h"
 #include "platform/engine/ui_canvas_group.h"
 #include "platform/engine/ui_graphic.h"
 #include "platform/engine/ui_rect_mask.h"
+#include "platform/engine/ui_rect_transform.h"
 #include "platform/engine/ui_selectable.h"
 
 namespace engine {
@@ -44,6 +49,7 @@ struct Item {
     int order = 0;
     float z = 0;
     std::size_t creation = 0;
+    SkeletonAnimation* skeleton = nullptr;
 };
 
 bool drawnBefore(const Item& a, const Item& b) {
@@ -68,6 +74,42 @@ void emit(std::vector<DrawCommand>& out, TriangleBatch batch, std::optional<IntR
     c.clip = clip;
     out.push_back(std::move(c));
 }
+
+// One quad per slot sprite, in the space `SlotDraw::transform` maps to.
+void appendSlots(const std::vector<SlotDraw>& slots, std::vector<TriangleBatch>& out) {
+    for (const SlotDraw& d : slots) {
+        if (!d.sprite || d.sprite->rect().empty() || d.color.a <= 0) continue;
+        TriangleBatch b{d.sprite->texture(), {}};
+        appendQuad(b, d.transform, d.sprite->localBounds(), d.sprite->uvRect(), d.color);
+        out.push_back(std::move(b));
+    }
+}
+
+// What a canvas draws: a graphic or a skeleton.
+struct UiItem {
+    Graphic* graphic = nullptr;
+    SkeletonGraphic* skeleton = nullptr;
+};
+
+// Back to front in hierarchy order, with the rules of Canvas::graphicsInDrawOrder.
+void collectUi(const GameObject& o, std::vector<UiItem>& out) {
+    if (!o.activeInHierarchy() || !o.isAlive()) return;
+    if (auto* c = o.getComponent<Canvas>(); c && !c->enabled()) return;
+    for (const auto& owned : o.components()) {
+        Component* c = owned.get();
+        if (!c->isAlive() || !c->enabled()) continue;
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            out.push_back({g, nullptr});
+        } else if (auto* s = dynamic_cast<SkeletonGraphic*>(c)) {
+            out.push_back({nullptr, s});
+        }
+    }
+    for (const auto& child : o.children()) collectUi(*child, out);
+}
+
+// Skeleton units shown as canvas units: a sprite at its pixels-per-unit shows
+// its pixels one to one at the reference resolution.
+constexpr float kCanvasUnitsPerSkeletonUnit = kDefaultPixelsPerUnit;
 
 IntRect toTargetClip(Rect screenUp, Vec2 target) {
     int x0 = static_cast<int>(std::floor(screenUp.x)), x1 = static_cast<int>(std::ceil(screenUp.x + screenUp.width));
@@ -101,6 +143,11 @@ DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, do
                              view.z + cv->planeDistance(), creation});
         } else if (auto* m = dynamic_cast<SpriteMask*>(c)) {
             masks.push_back(m);
+        } else if (auto* s = dynamic_cast<SkeletonAnimation*>(c)) {
+            if (!view.hasCamera || !s->hasSkeleton()) continue;
+            int layer = SortingLayers::of(s->engine()).indexOrDefault(s->sortingLayerName);
+            items.push_back({nullptr, nullptr, false, layer, s->sortingOrder, s->transform().position().z,
+                             creation, s});
         }
     }
     std::stable_sort(items.begin(), items.end(), drawnBefore);
@@ -125,6 +172,17 @@ DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, do
     };
 
     for (const Item& item : items) {
+        if (item.skeleton) {
+            // Skeletons do not take part in sprite masks.
+            closeGroup();
+            batches.clear();
+            appendSlots(item.skeleton->drawList(), batches);
+            for (TriangleBatch& b : batches) {
+                toTarget(b);
+                emit(out, std::move(b), std::nullopt);
+            }
+            continue;
+        }
         if (item.renderer) {
             Renderer& r = *item.renderer;
             MaskInteraction mode = r.maskInteraction();
@@ -163,7 +221,31 @@ DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, do
         }
         closeGroup();
         Canvas& canvas = *item.canvas;
-        for (Graphic* g : canvas.graphicsInDrawOrder()) {
+        std::vector<UiItem> uiItems;
+        collectUi(canvas.gameObject(), uiItems);
+        for (const UiItem& drawn : uiItems) {
+            if (drawn.skeleton) {
+                SkeletonGraphic& s = *drawn.skeleton;
+                auto* rt = s.getComponent<RectTransform>();
+                float alpha = CanvasGroup::alphaOf(s.gameObject());
+                if (!rt || !s.skeleton() || alpha <= 0) continue;
+                std::optional<IntRect> clip;
+                if (auto c = RectMask::clipOf(s.gameObject(), view.targetSize)) clip = toTargetClip(*c, view.targetSize);
+                if (clip && clip->empty()) continue;
+                // The skeleton's origin sits at the element's pivot.
+                const float k = kCanvasUnitsPerSkeletonUnit;
+                Affine2 toScreen = rt->localToScreen(view.targetSize) * Affine2{k, 0, 0, k, 0, 0};
+                std::vector<SlotDraw> slots;
+                s.skeleton()->drawList(toScreen, s.color.withAlpha(s.color.a * alpha), slots);
+                batches.clear();
+                appendSlots(slots, batches);
+                for (TriangleBatch& b : batches) {
+                    for (Vertex& v : b.vertices) v.position.y = view.targetSize.y - v.position.y;
+                    emit(out, std::move(b), clip);
+                }
+                continue;
+            }
+            Graphic* g = drawn.graphic;
             Color tint = Color::white();
             tint.a = CanvasGroup::alphaOf(g->gameObject());
             if (tint.a <= 0) continue;

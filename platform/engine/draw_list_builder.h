@@ -1,10 +1,14 @@
 #pragma once
-// Builds a frame's draw list from the live scene: the renderers and root
-// canvases that are enabled on active objects, back to front:
-//   - world renderers and camera canvases by sorting layer index, order in
-//     layer, then z (farther from the camera first), then creation order;
+// Builds a frame's draw list from the live scene: the renderers, skeletons and
+// root canvases that are enabled on active objects, back to front:
+//   - world renderers, SkeletonAnimations and camera canvases by sorting layer
+//     index, order in layer, then z (farther from the camera first), then
+//     creation order;
 //   - overlay canvases after all of them, by sorting order, then creation;
-//   - a canvas's graphics in hierarchy order.
+//   - a canvas's graphics and SkeletonGraphics in hierarchy order; a
+//     SkeletonGraphic's origin is its RectTransform's pivot, one skeleton unit
+//     100 canvas units.
+// A skeleton draws its slots' sprites in slot order, each in its slot colour.
 // Renderers that interact with sprite masks are drawn in masked groups; a
 // "visible inside" renderer with no mask affecting it is not drawn.
 

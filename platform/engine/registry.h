@@ -8,6 +8,7 @@
 //       .field("levelType", &ItemDrag::levelType)
 //       .ref("tick", &ItemDrag::tick)          // engine::Ref<…> or a list of them
 //       .callbacks("winAction", &ItemDrag::winAction)
+//       .property("size", &ItemDrag::setSize)  // through a setter
 //       .op("Play", &ItemDrag::Play);          // callable from callback lists
 //
 // Register everything at start-up, before the first load: loads read the
@@ -391,6 +392,34 @@ public:
         static_assert(detail::IsCallbacks<V>::value, "callbacks() takes a callback list field");
         return field(name, member);
     }
+    // A value applied through a setter method (`void setSize(Vec2)`), for types
+    // that keep their state private. Read like a field of the setter's parameter type.
+    template <class C, class R, class A>
+    FieldsOf& property(const std::string& name, R (C::*setter)(A)) {
+        static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>,
+                      "the setter must belong to the registered type or a base of it");
+        return property<std::decay_t<A>>(name, [setter](Owner& owner, std::decay_t<A> value) {
+            (owner.*setter)(std::move(value));
+        });
+    }
+    // A value of type V applied by `apply(Owner&, V)` when a copy is built (a
+    // setter with extra arguments, an event to subscribe a callback list to …).
+    template <class V, class F>
+    FieldsOf& property(const std::string& name, F apply) {
+        static_assert(std::is_default_constructible_v<V>);
+        static_assert(std::is_invocable_v<const F&, Owner&, V>,
+                      "property() takes a function of (Owner&, V)");
+        fields_->push_back({name, [apply](const Json& j, FieldContext& ctx) -> detail::Setter {
+                                auto assign = detail::compileValue<V>(j, ctx);
+                                return [apply, assign = std::move(assign)](
+                                           void* owner, detail::BuildContext& b) {
+                                    V value{};
+                                    assign(value, b);
+                                    apply(*ownerOf(owner), std::move(value));
+                                };
+                            }});
+        return *this;
+    }
 
 protected:
     explicit FieldsOf(std::vector<detail::FieldInfo>* fields) : fields_(fields) {}
@@ -441,6 +470,37 @@ public:
     template <class C, class V>
     ComponentType& callbacks(const std::string& name, V C::*member) {
         FieldsOf<T>::callbacks(name, member);
+        return *this;
+    }
+    template <class C, class R, class A>
+    ComponentType& property(const std::string& name, R (C::*setter)(A)) {
+        FieldsOf<T>::property(name, setter);
+        return *this;
+    }
+    template <class V, class F>
+    ComponentType& property(const std::string& name, F apply) {
+        FieldsOf<T>::template property<V>(name, std::move(apply));
+        return *this;
+    }
+    // An operation given as a function: `fn(T&)`, or `fn(T&, A)` with A one of
+    // bool, int, float or std::string, for calls no single method makes.
+    template <class... A, class F>
+    ComponentType& opFunction(const std::string& name, F fn) {
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        static_assert(std::is_invocable_v<const F&, T&, A...>,
+                      "opFunction() takes a function of (T&) or (T&, A)");
+        detail::OpInfo op;
+        if constexpr (sizeof...(A) == 0) {
+            op.arg = detail::ArgKind::None;
+            op.call = [fn](Component& c, const CallValue&) { fn(static_cast<T&>(c)); };
+        } else {
+            using P = std::decay_t<typename detail::FirstOf<A...>::type>;
+            op.arg = detail::argKindOf<P>();
+            op.call = [fn](Component& c, const CallValue& v) {
+                fn(static_cast<T&>(c), std::get<P>(v));
+            };
+        }
+        info_->ops[name] = std::move(op);
         return *this;
     }
 

@@ -6,10 +6,13 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/line_renderer.h"
 #include "platform/engine/render_system.h"
+#include "platform/engine/skeleton_animation.h"
+#include "platform/engine/skeleton_graphic.h"
 #include "platform/engine/sorting_layers.h"
 #include "platform/engine/sprite_mask.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/ui_canvas.h"
+#include "platform/engine/ui_canvas_group.h"
 #include "platform/engine/ui_image.h"
 #include "platform/engine/ui_rect_transform.h"
 
@@ -141,6 +144,130 @@ TEST_F(DrawOrderTest, MaskedRenderersAreGroupedWithTheirMasks) {
     // Without a mask, "inside" shows nothing and "outside" everything.
     engine_.destroyImmediate(m);
     EXPECT_EQ(drawn(builder_.build(engine_, {})), (std::vector<std::string>{"plain", "c"}));
+}
+
+// Two slots: a 100-pixel square on the root and a 50-pixel half-transparent
+// square one unit along the arm, both at 100 pixels per unit.
+class SkeletonDrawTest : public DrawOrderTest {
+protected:
+    SkeletonDrawTest() {
+        SpriteContext shapes;
+        SkeletonLoadOptions options;
+        options.sprites = &shapes;
+        auto parsed = SkeletonData::parse(R"({"version": 1,
+          "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 1}],
+          "slots": [
+            {"name": "back", "bone": "root", "sprite": {"shape": "rect", "width": 100, "height": 100}},
+            {"name": "front", "bone": "arm", "color": "#FFFFFF80", "sprite": {"shape": "rect", "width": 50, "height": 50}}
+          ]})",
+                                          "two.json", options);
+        EXPECT_TRUE(parsed) << parsed.error;
+        data_ = parsed.data;
+        names_[data_->slots()[0].image->texture().get()] = "skeleton back";
+        names_[data_->slots()[1].image->texture().get()] = "skeleton front";
+    }
+    template <class T>
+    T* skeleton(GameObject& o) {
+        auto* s = o.addComponent<T>();
+        s->setSkeletonData(data_);
+        return s;
+    }
+    // The middle of a batch's quad, in target pixels.
+    static Vec2 middle(const TriangleBatch& b) {
+        Vec2 lo = b.vertices[0].position, hi = lo;
+        for (const Vertex& v : b.vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y)};
+        }
+        return (lo + hi) / 2;
+    }
+    static float width(const TriangleBatch& b) {
+        float lo = b.vertices[0].position.x, hi = lo;
+        for (const Vertex& v : b.vertices) {
+            lo = std::min(lo, v.position.x);
+            hi = std::max(hi, v.position.x);
+        }
+        return hi - lo;
+    }
+    std::shared_ptr<const SkeletonData> data_;
+};
+
+TEST_F(SkeletonDrawTest, WorldSkeletonsSortAmongRenderersBySortingLayerAndOrder) {
+    add({"default", "Default", 0, 0});
+    add({"front", "Front", 0, 0});
+    auto& o = engine_.createObject("hand");
+    auto* hand = skeleton<SkeletonAnimation>(o);
+    hand->sortingOrder = 5;
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"default", "skeleton back", "skeleton front", "front"}));
+    hand->sortingLayerName = "GUI";
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"default", "front", "skeleton back", "skeleton front"}));
+    hand->setEnabled(false);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})), (std::vector<std::string>{"default", "front"}));
+    // No camera: only canvases are drawn.
+    hand->setEnabled(true);
+    CameraView none;
+    none.hasCamera = false;
+    EXPECT_EQ(drawn(builder_.build(engine_, none)), std::vector<std::string>{});
+}
+
+TEST_F(SkeletonDrawTest, WorldSlotsSitOnTheirBonesInTheirColours) {
+    auto& o = engine_.createObject("hand");
+    o.transform().setPosition({1, 2, 0});
+    auto* hand = skeleton<SkeletonAnimation>(o);
+    hand->color = {1, 1, 1, 0.5f};
+    CameraView view;
+    DrawList list = builder_.build(engine_, view);
+    ASSERT_EQ(list.commands.size(), 2u);
+    const TriangleBatch& back = list.commands[0].batch;
+    const TriangleBatch& front = list.commands[1].batch;
+    Vec2 at = view.toTarget({1, 2}), along = view.toTarget({2, 2});
+    EXPECT_NEAR(middle(back).x, at.x, 0.01f);
+    EXPECT_NEAR(middle(back).y, at.y, 0.01f);
+    EXPECT_NEAR(middle(front).x, along.x, 0.01f);
+    EXPECT_NEAR(middle(front).y, along.y, 0.01f);
+    // One world unit is 192 target pixels in the default view.
+    EXPECT_NEAR(width(back), 192, 0.01f);
+    EXPECT_NEAR(width(front), 96, 0.01f);
+    EXPECT_FLOAT_EQ(back.vertices[0].color.a, 0.5f);
+    EXPECT_NEAR(front.vertices[0].color.a, 0.5f * 128 / 255, 1e-4f);
+}
+
+TEST_F(SkeletonDrawTest, UiSkeletonsDrawInHierarchyOrderAtTheirPivot) {
+    auto& root = engine_.createObject("canvas");
+    root.addComponent<Canvas>();
+    auto image = [&](const char* name) {
+        auto& child = engine_.createChild(root, name);
+        child.addComponent<RectTransform>();
+        auto t = std::make_shared<Texture>(1, 1, Rgba8{255, 255, 255, 255});
+        names_[t.get()] = name;
+        child.addComponent<Image>()->setSprite(Sprite::whole(t));
+    };
+    image("under");
+    auto& celebration = engine_.createChild(root, "celebration");
+    auto* rect = celebration.addComponent<RectTransform>();
+    rect->setAnchoredPosition({100, 200});
+    auto* ui = skeleton<SkeletonGraphic>(celebration);
+    image("over");
+    EXPECT_EQ(drawn(builder_.build(engine_, {})),
+              (std::vector<std::string>{"under", "skeleton back", "skeleton front", "over"}));
+
+    // The pivot is 100 right of and 200 above the middle of a 1080 x 1920 canvas;
+    // a skeleton unit is 100 canvas units.
+    DrawList list = builder_.build(engine_, {});
+    ASSERT_EQ(list.commands.size(), 4u);
+    EXPECT_NEAR(middle(list.commands[1].batch).x, 640, 0.01f);
+    EXPECT_NEAR(middle(list.commands[1].batch).y, 760, 0.01f);
+    EXPECT_NEAR(width(list.commands[1].batch), 100, 0.01f);
+    EXPECT_NEAR(middle(list.commands[2].batch).x, 740, 0.01f);
+    EXPECT_NEAR(middle(list.commands[2].batch).y, 760, 0.01f);
+
+    // A canvas group fades it with the rest of the UI; switched off, it is gone.
+    celebration.addComponent<CanvasGroup>()->setAlpha(0.5f);
+    EXPECT_FLOAT_EQ(builder_.build(engine_, {}).commands[1].batch.vertices[0].color.a, 0.5f);
+    ui->setEnabled(false);
+    EXPECT_EQ(drawn(builder_.build(engine_, {})), (std::vector<std::string>{"under", "over"}));
 }
 
 TEST(StripTest, TiledTextureIsCutAtEachRepeat) {

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/engine_components.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/line_renderer.h"
 #include "platform/engine/log.h"
@@ -171,6 +174,65 @@ TEST_F(OffscreenScene, DrawsShapesEmojiLineTextAndMasks) {
         }
     EXPECT_GT(white, 300);
     EXPECT_GT(red, 150) << "the colour tag is drawn as colour";
+}
+
+// The skeleton has a red square (100 px) on its root, a yellow one (40 px) drawn
+// over it, a green one (60 px) one unit along an arm turned straight up from
+// two units right of the root, and an emoji two units left of the root.
+TEST_F(OffscreenScene, SkeletonsFromAFileDrawTheirSlotSprites) {
+    const auto root = dir_ / "assets";
+    auto write = [&](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    write("catalogue.json", "{}");
+    write("skeletons/flag.json", R"({"version": 1,
+      "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 2, "rotation": 90},
+                {"name": "badge", "parent": "root", "x": -2}],
+      "slots": [
+        {"name": "body", "bone": "root", "sprite": {"shape": "rect", "width": 100, "height": 100, "fill": "#FF0000"}},
+        {"name": "cover", "bone": "root", "sprite": {"shape": "rect", "width": 40, "height": 40, "fill": "#FFFF00"}},
+        {"name": "tip", "bone": "arm", "x": 1, "sprite": {"shape": "rect", "width": 60, "height": 60, "fill": "#00FF00"}},
+        {"name": "badge", "bone": "badge", "sprite": {"emoji": "\u2B50", "size": 64}}
+      ]})");
+    write("scenes/flags.json", R"({"objects": [
+      {"name": "Flag", "transform": {"position": [-2, 3]},
+       "components": [{"type": "SkeletonAnimation", "skeleton": "skeletons/flag.json", "sortingLayer": "Front"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Celebration", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, -600]},
+          {"type": "SkeletonGraphic", "skeleton": "skeletons/flag.json"}]}
+      ]}
+    ]})");
+    ComponentRegistry registry;
+    registerEngineComponents(registry, {media_, {}});
+    std::shared_ptr<Assets> assets;
+    {
+        auto opened = Assets::open(engine_, root, {}, registry);
+        ASSERT_TRUE(opened.value) << opened.error;
+        assets = opened.value;
+    }
+    AssetHandle load = assets->loadPathAsync("scenes/flags.json", ObjectTemplate::kSceneKind);
+    engine_.tick();
+    auto scene = load.as<ObjectTemplate>();
+    ASSERT_TRUE(scene) << load.error();
+    scene->instantiateAll(engine_);
+
+    Texture shot = frameAsPng();
+    // World: the root at (-2, 3) is pixel (340, 660).
+    EXPECT_TRUE(pixelIs(shot, 340, 660, {255, 255, 0, 255})) << "the later slot is drawn on top";
+    EXPECT_TRUE(pixelIs(shot, 340 + 35, 660, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 340 + 60, 660, kBackground));
+    EXPECT_TRUE(pixelIs(shot, 540, 560, {0, 255, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 540, 560 - 40, kBackground));
+    EXPECT_FALSE(near(shot.pixel(140, 660), kBackground, 30)) << "the emoji is drawn";
+    // UI: the pivot is 600 canvas units below the middle, pixel (540, 1560);
+    // a skeleton unit is 100 canvas units.
+    EXPECT_TRUE(pixelIs(shot, 540, 1560, {255, 255, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 540 + 35, 1560, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 740, 1460, {0, 255, 0, 255}));
+    EXPECT_TRUE(pixelIs(shot, 740 + 40, 1460, kBackground));
+    assets.reset();
 }
 
 TEST_F(OffscreenScene, ChangedTextureRegionIsUploadedAlone) {
