@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/analytics_events.h"
 #include "core/application_start.h"
+#include "platform/services/analytics_service.h"
+#include "puzzles/draw_move_erase/drag_components.h"
 #include "core/timer.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
@@ -22,7 +25,12 @@
 #include "platform/engine/render_system.h"
 #include "platform/engine/trace.h"
 #include "platform/media/sdl_media_source.h"
+#include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/engine/audio_device.h"
 #include "platform/services/http_client.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/service_settings.h"
@@ -80,11 +88,21 @@ private:
     engine::SubscriptionId prefsSub_;
 };
 
+// Every component type the game's asset files may name, once per process.
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDragComponents(registry);
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
+    sdl::WindowSettings::declare(settings);
+    sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
                      "colour emoji font file (a bitmap font such as Noto Color Emoji)");
@@ -160,6 +178,13 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    services::AnalyticsServiceOptions analyticsOptions;
+    analyticsOptions.dataDir = dataDir;
+    analyticsOptions.completions = &eng.mainThread();
+    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
+
+    // Asset files name these types; they are registered before the first load.
+    registerGameComponents(engine::ComponentRegistry::global());
     auto opened = engine::Assets::open(eng, findAssets(options));
     if (!opened.value) {
         std::cerr << opened.error << "\n";
@@ -199,6 +224,27 @@ int runGame(const Options& options) {
         }
     };
 
+    // A windowed run draws every frame into the window and plays sound.
+    std::shared_ptr<sdl::SdlWindow> window;
+    std::shared_ptr<sdl::SdlRenderer> drawer;
+    if (!options.headless) {
+        eng.setService<engine::Application>(std::make_shared<sdl::SdlApplication>());
+        std::string error;
+        window = sdl::SdlWindow::open(eng, sdl::WindowSettings::fromSettings(settings), error);
+        if (!window) {
+            std::cerr << "Cannot open the game window: " << error << "\n(run with --headless to play without one)\n";
+            return 1;
+        }
+        drawer = std::make_shared<sdl::SdlRenderer>(window->renderer());
+        renderSystem.setBackend(drawer);
+        // The drawer's textures belong to the window's renderer: let go first.
+        window->closing.subscribe([&] {
+            renderSystem.setBackend(nullptr);
+            drawer.reset();
+        });
+        engine::installAudioDevice(eng, sdl::openAudioDevice(sdl::AudioSettings::fromSettings(settings)));
+    }
+
     long frames = 0;
     while (!eng.quitRequested()) {
         eng.tick();
@@ -208,6 +254,9 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
+    renderSystem.setBackend(nullptr);
+    drawer.reset();
+    if (window) window->close();
     // The scene manager needs the assets while it goes.
     eng.setService<engine::SceneManager>(nullptr);
     scenes.reset();
