@@ -18,5 +18,6 @@ void ClickSound::onDestroy() {
 }
 
 void ClickSound::Click() {
-    if (SoundManager* manager = SoundManager::Instance()) SoundEx::Play(manager->SoundTable().click, 1);
+    if (SoundManager* manager = SoundManager::Instance())
+        SoundEx::Play(manager->SoundTable().click, 1);
 }

@@ -22,4 +22,6 @@ void PlaySound::DelayPlaySound(float sec) {
     stopSound.addTo(gameObject());
 }
 
-void PlaySound::Dispose() { stopSound.dispose(); }
+void PlaySound::Dispose() {
+    stopSound.dispose();
+}

@@ -23,21 +23,25 @@ const ::SoundTable& SoundManager::SoundTable() {
     if (assets) _soundTable = assets->loadAs<::SoundTable>(::SoundTable::kResourcePath, &error);
     if (!_soundTable) {
         tableFailed_ = true;
-        engine::logError(std::string("SoundManager: cannot load \"") + ::SoundTable::kResourcePath + "\": " +
-                         (assets ? error : "no asset service"));
+        engine::logError(std::string("SoundManager: cannot load \"") + ::SoundTable::kResourcePath +
+                         "\": " + (assets ? error : "no asset service"));
         return kEmpty;
     }
     return *_soundTable;
 }
 
-bool SoundManager::IsMuteSound() { return engine::preferences().getInt(kSoundKey, 0) == 1; }
+bool SoundManager::IsMuteSound() {
+    return engine::preferences().getInt(kSoundKey, 0) == 1;
+}
 
 void SoundManager::SetIsMuteSound(bool value) {
     if (engine::AudioSource* s = speaker.get()) s->setMute(value);
     engine::preferences().setInt(kSoundKey, value ? 1 : 0);
 }
 
-bool SoundManager::IsMuteMusic() { return engine::preferences().getInt(kMusicKey, 0) == 1; }
+bool SoundManager::IsMuteMusic() {
+    return engine::preferences().getInt(kMusicKey, 0) == 1;
+}
 
 void SoundManager::SetIsMuteMusic(bool value) {
     if (engine::AudioSource* m = music.get()) m->setMute(value);
@@ -63,9 +67,13 @@ void SoundManager::startUp() {
     PlayMusic();
 }
 
-void SoundManager::Init() { startUp(); }
+void SoundManager::Init() {
+    startUp();
+}
 
-void SoundManager::PlayMusic() { PlayMusic(SoundTable().bg); }
+void SoundManager::PlayMusic() {
+    PlayMusic(SoundTable().bg);
+}
 
 void SoundManager::startMusic(std::shared_ptr<const engine::AudioClip> clip) {
     engine::AudioSource* m = music.get();
@@ -91,7 +99,8 @@ void SoundManager::PlayMusic(std::shared_ptr<const engine::AudioClip> clip) {
     });
 }
 
-void SoundManager::fadeOut(engine::AudioSource& source, Fade& fade, std::function<void()> complete) {
+void SoundManager::fadeOut(engine::AudioSource& source, Fade& fade,
+                           std::function<void()> complete) {
     auto& tweens = engine::Tweens::of(engine());
     // A fade already under way has dipped the volume: go back to where it began.
     const float rest = tweens.isAlive(fade.tween) ? fade.restVolume : source.volume();
@@ -113,7 +122,9 @@ void SoundManager::fadeOut(engine::AudioSource& source, Fade& fade, std::functio
     fade.tween = t.id();
 }
 
-void SoundManager::StopMusic() { StopMusic(nullptr); }
+void SoundManager::StopMusic() {
+    StopMusic(nullptr);
+}
 
 void SoundManager::StopMusic(std::function<void()> complete) {
     if (engine::AudioSource* m = music.get()) fadeOut(*m, musicFade_, std::move(complete));

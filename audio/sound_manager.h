@@ -32,7 +32,9 @@ public:
     // empty table (every clip missing) when it cannot be loaded; the error is
     // logged once.
     const ::SoundTable& SoundTable();
-    void SetSoundTable(std::shared_ptr<const ::SoundTable> table) { _soundTable = std::move(table); }
+    void SetSoundTable(std::shared_ptr<const ::SoundTable> table) {
+        _soundTable = std::move(table);
+    }
 
     // Stored "sound" equals 1.
     static bool IsMuteSound();

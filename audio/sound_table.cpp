@@ -23,9 +23,11 @@ SoundTable::clipFields() {
     return fields;
 }
 
-std::shared_ptr<const SoundTable> SoundTable::read(const nlohmann::json& document, const std::string& file,
+std::shared_ptr<const SoundTable> SoundTable::read(const nlohmann::json& document,
+                                                   const std::string& file,
                                                    engine::Assets& assets) {
-    if (!document.is_object()) throw engine::AssetError(file + ": expected an object of clip name to sound file");
+    if (!document.is_object())
+        throw engine::AssetError(file + ": expected an object of clip name to sound file");
     auto table = std::make_shared<SoundTable>();
     for (auto it = document.begin(); it != document.end(); ++it) {
         const std::string& name = it.key();
@@ -35,11 +37,14 @@ std::shared_ptr<const SoundTable> SoundTable::read(const nlohmann::json& documen
             if (name == n) member = m;
         if (!member) throw engine::AssetError(where + "not a clip of the sound table");
         if (it.value().is_null()) continue;
-        if (!it.value().is_string()) throw engine::AssetError(where + "expected the path of a sound file");
+        if (!it.value().is_string())
+            throw engine::AssetError(where + "expected the path of a sound file");
         const std::string path = it.value().get<std::string>();
         engine::LoadResult r = assets.loadFile(path, SoundAsset::kKind);
         auto sound = r.as<SoundAsset>();
-        if (!sound) throw engine::AssetError(where + (r.error.empty() ? "'" + path + "' is not a sound" : r.error));
+        if (!sound)
+            throw engine::AssetError(where +
+                                     (r.error.empty() ? "'" + path + "' is not a sound" : r.error));
         (*table).*member = sound->clip();
     }
     return table;

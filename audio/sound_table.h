@@ -6,10 +6,9 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/audio_clip.h"
@@ -29,12 +28,12 @@ public:
     Clip bg;             // the background music
     Clip levelComplete;  // a level solved (after clap)
     Clip collectCoin;
-    Clip clap;           // a level solved
-    Clip right;          // a right answer in a selection puzzle
-    Clip wrong;          // a wrong move
-    Clip correct;        // a correct move
-    Clip move;           // a swipe recognised
-    Clip Girl_Chuckle;   // a layer of a bonus level finished
+    Clip clap;          // a level solved
+    Clip right;         // a right answer in a selection puzzle
+    Clip wrong;         // a wrong move
+    Clip correct;       // a correct move
+    Clip move;          // a swipe recognised
+    Clip Girl_Chuckle;  // a layer of a bonus level finished
     Clip slap;
     Clip eat;
 
@@ -44,6 +43,6 @@ public:
 
     // Reads a table document; the files it names are loaded through `assets`.
     // Throws engine::AssetError naming `file` and the clip.
-    static std::shared_ptr<const SoundTable> read(const nlohmann::json& document, const std::string& file,
-                                                  engine::Assets& assets);
+    static std::shared_ptr<const SoundTable> read(const nlohmann::json& document,
+                                                  const std::string& file, engine::Assets& assets);
 };

@@ -2,7 +2,9 @@
 
 #include "platform/engine/prefs.h"
 
-bool VibrateManager::IsMute() { return engine::preferences().getInt(kVibrateKey, 0) == 1; }
+bool VibrateManager::IsMute() {
+    return engine::preferences().getInt(kVibrateKey, 0) == 1;
+}
 
 void VibrateManager::SetIsMute(bool value) {
     isMute = value;

@@ -22,12 +22,23 @@ Tween AnimationSequence::Data::Play() const {
     auto& tweens = engine::Tweens::of(object->engine());
     Tween t;
     switch (type) {
-        case AnimationType::Scale: t = tweens.scale(*object, target, duration); break;
-        case AnimationType::Move: t = tweens.move(*object, target, duration); break;
-        case AnimationType::LocalMove: t = tweens.moveLocal(*object, target, duration); break;
-        case AnimationType::Rotate: t = tweens.rotate(*object, target.z, duration); break;
-        case AnimationType::LocalRotate: t = tweens.rotateLocal(*object, target.z, duration); break;
-        case AnimationType::Fade: break;
+        case AnimationType::Scale:
+            t = tweens.scale(*object, target, duration);
+            break;
+        case AnimationType::Move:
+            t = tweens.move(*object, target, duration);
+            break;
+        case AnimationType::LocalMove:
+            t = tweens.moveLocal(*object, target, duration);
+            break;
+        case AnimationType::Rotate:
+            t = tweens.rotate(*object, target.z, duration);
+            break;
+        case AnimationType::LocalRotate:
+            t = tweens.rotateLocal(*object, target.z, duration);
+            break;
+        case AnimationType::Fade:
+            break;
     }
     return t.ease(ease).delay(delay);
 }

@@ -12,7 +12,14 @@
 #include "platform/engine/tween.h"
 #include "platform/engine/ui_image.h"
 
-enum class AnimationType { Scale = 0, Move = 1, LocalMove = 2, Rotate = 3, LocalRotate = 4, Fade = 5 };
+enum class AnimationType {
+    Scale = 0,
+    Move = 1,
+    LocalMove = 2,
+    Rotate = 3,
+    LocalRotate = 4,
+    Fade = 5
+};
 
 class AnimationSequence : public engine::Component {
 public:

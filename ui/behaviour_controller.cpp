@@ -4,7 +4,9 @@ using engine::Tween;
 using engine::Vec2;
 using engine::Vec3;
 
-engine::Tweens& BehaviourController::tweens() const { return engine::Tweens::of(engine()); }
+engine::Tweens& BehaviourController::tweens() const {
+    return engine::Tweens::of(engine());
+}
 
 Tween BehaviourController::takeUpdateSlot(Tween tween) {
     tweens().kill(id);
@@ -26,7 +28,8 @@ Tween BehaviourController::performing(Tween tween, Action onComplete) const {
 }
 
 Tween BehaviourController::ScaleTo(Vec3 scale, Action onComplete) {
-    return performing(tweens().scale(gameObject(), scale, timePerforme), std::move(onComplete)).unscaled();
+    return performing(tweens().scale(gameObject(), scale, timePerforme), std::move(onComplete))
+        .unscaled();
 }
 
 Tween BehaviourController::ScaleToClose(Vec3 scale, Action onComplete) {
@@ -36,7 +39,8 @@ Tween BehaviourController::ScaleToClose(Vec3 scale, Action onComplete) {
 }
 
 Tween BehaviourController::ScaleUpdate(Vec3 scale) {
-    return takeUpdateSlot(performing(tweens().scale(gameObject(), scale, timePerforme), {}).unscaled());
+    return takeUpdateSlot(
+        performing(tweens().scale(gameObject(), scale, timePerforme), {}).unscaled());
 }
 
 Tween BehaviourController::MoveToPos(Vec3 position, Action onComplete) {
@@ -44,7 +48,8 @@ Tween BehaviourController::MoveToPos(Vec3 position, Action onComplete) {
 }
 
 Tween BehaviourController::MoveToPosLocal(Vec3 position, Action onComplete) {
-    return performing(tweens().moveLocal(gameObject(), position, timePerforme), std::move(onComplete));
+    return performing(tweens().moveLocal(gameObject(), position, timePerforme),
+                      std::move(onComplete));
 }
 
 Tween BehaviourController::MoveUpdate(Vec3 position, Action onComplete) {
@@ -59,7 +64,9 @@ Tween BehaviourController::RotationTo(Vec3 angles, Action onComplete) {
     return performing(tweens().rotate(gameObject(), angles.z, timePerforme), std::move(onComplete));
 }
 
-Tween BehaviourController::RotationUpdate(Vec3 angles) { return takeUpdateSlot(RotationTo(angles, {})); }
+Tween BehaviourController::RotationUpdate(Vec3 angles) {
+    return takeUpdateSlot(RotationTo(angles, {}));
+}
 
 Tween BehaviourController::UpdateValue(float first, float last, std::function<void(float)> onValue,
                                        Action onComplete) {
@@ -80,7 +87,8 @@ Tween BehaviourController::UpdateValue(Vec2 first, Vec2 last, std::function<void
 }
 
 Tween BehaviourController::UpdateColor(engine::Color first, engine::Color last,
-                                       std::function<void(engine::Color)> onValue, Action onComplete) {
+                                       std::function<void(engine::Color)> onValue,
+                                       Action onComplete) {
     auto set = [onValue = std::move(onValue)](engine::Color v) {
         if (onValue) onValue(v);
     };

@@ -10,7 +10,8 @@ void playAnimationChain(engine::SkeletonComponent& skeleton, const std::vector<s
 }
 
 void DataAnimation::Play() const {
-    if (engine::SkeletonAnimation* s = skeletonAnimation.get()) playAnimationChain(*s, animation, loop);
+    if (engine::SkeletonAnimation* s = skeletonAnimation.get())
+        playAnimationChain(*s, animation, loop);
 }
 
 void DataAnimation::Clear() const {

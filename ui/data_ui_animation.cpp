@@ -3,7 +3,8 @@
 #include "ui/data_animation.h"
 
 void DataUIAnimation::Play() const {
-    if (engine::SkeletonGraphic* s = skeletonAnimation.get()) playAnimationChain(*s, animation, loop);
+    if (engine::SkeletonGraphic* s = skeletonAnimation.get())
+        playAnimationChain(*s, animation, loop);
 }
 
 void DataUIAnimation::Clear() const {

@@ -25,7 +25,8 @@ float EffectAlphaShow::currentAlpha() const {
 void EffectAlphaShow::ShowEffect() {
     gameObject().setActive(true);
     UpdateValue(
-        firstAlpha, lastAlpha, [this](float a) { setAlpha(a); }, [this] { runOnce(_ShowEndEvent); });
+        firstAlpha, lastAlpha, [this](float a) { setAlpha(a); },
+        [this] { runOnce(_ShowEndEvent); });
 }
 
 void EffectAlphaShow::HideEffect() {

@@ -9,9 +9,14 @@ void EffectBtnColor::start() {
 
 void EffectBtnColor::update() {
     switch (press_.poll(gameObject())) {
-        case UiPressWatcher::Edge::Down: OnPointerDown(); break;
-        case UiPressWatcher::Edge::Up: OnPointerUp(); break;
-        case UiPressWatcher::Edge::None: break;
+        case UiPressWatcher::Edge::Down:
+            OnPointerDown();
+            break;
+        case UiPressWatcher::Edge::Up:
+            OnPointerUp();
+            break;
+        case UiPressWatcher::Edge::None:
+            break;
     }
 }
 
@@ -27,6 +32,10 @@ void EffectBtnColor::OnPointerUp() {
     UpdateColor(ToColor, originColor, [this](engine::Color c) { setColor(c); });
 }
 
-void EffectBtnColor::ShowEffect() { engine::logError("EffectBtnColor: ShowEffect is not supported"); }
+void EffectBtnColor::ShowEffect() {
+    engine::logError("EffectBtnColor: ShowEffect is not supported");
+}
 
-void EffectBtnColor::HideEffect() { engine::logError("EffectBtnColor: HideEffect is not supported"); }
+void EffectBtnColor::HideEffect() {
+    engine::logError("EffectBtnColor: HideEffect is not supported");
+}

@@ -9,6 +9,10 @@ void EffectFlyShow::fly(float fromY, float toY) {
     MoveUpdateLocal({p.x, toY, p.z});
 }
 
-void EffectFlyShow::ShowEffect() { fly(firstY, lastY); }
+void EffectFlyShow::ShowEffect() {
+    fly(firstY, lastY);
+}
 
-void EffectFlyShow::HideEffect() { fly(lastY, firstY); }
+void EffectFlyShow::HideEffect() {
+    fly(lastY, firstY);
+}

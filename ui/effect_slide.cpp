@@ -1,6 +1,8 @@
 #include "ui/effect_slide.h"
 
-void EffectSlide::awake() { originPos = {transform().position().x, 0, 0}; }
+void EffectSlide::awake() {
+    originPos = {transform().position().x, 0, 0};
+}
 
 void EffectSlide::ShowEffect() {
     gameObject().setActive(true);
@@ -16,4 +18,6 @@ void EffectSlide::HideEffect() {
     MoveUpdate(moveTo);
 }
 
-void EffectSlide::ImHide() { transform().setPosition(moveTo); }
+void EffectSlide::ImHide() {
+    transform().setPosition(moveTo);
+}

@@ -4,6 +4,7 @@
 #include "audio/play_sound.h"
 #include "audio/sound_asset.h"
 #include "audio/sound_manager.h"
+#include "audio/vfx_lifetime.h"
 #include "platform/engine/registry.h"
 #include "ui/animation_sequence.h"
 #include "ui/behaviour_controller.h"
@@ -26,39 +27,25 @@ using engine::Ease;
 namespace {
 
 void registerEnums(engine::ComponentRegistry& r) {
-    // The names easeName() gives, as asset files write them.
-    r.registerEnum<Ease>("Ease", {{"Linear", Ease::Linear},
-                                  {"InSine", Ease::InSine},
-                                  {"OutSine", Ease::OutSine},
-                                  {"InOutSine", Ease::InOutSine},
-                                  {"InQuad", Ease::InQuad},
-                                  {"OutQuad", Ease::OutQuad},
-                                  {"InOutQuad", Ease::InOutQuad},
-                                  {"InCubic", Ease::InCubic},
-                                  {"OutCubic", Ease::OutCubic},
-                                  {"InOutCubic", Ease::InOutCubic},
-                                  {"InQuart", Ease::InQuart},
-                                  {"OutQuart", Ease::OutQuart},
-                                  {"InOutQuart", Ease::InOutQuart},
-                                  {"InQuint", Ease::InQuint},
-                                  {"OutQuint", Ease::OutQuint},
-                                  {"InOutQuint", Ease::InOutQuint},
-                                  {"InExpo", Ease::InExpo},
-                                  {"OutExpo", Ease::OutExpo},
-                                  {"InOutExpo", Ease::InOutExpo},
-                                  {"InCirc", Ease::InCirc},
-                                  {"OutCirc", Ease::OutCirc},
-                                  {"InOutCirc", Ease::InOutCirc},
-                                  {"InBack", Ease::InBack},
-                                  {"OutBack", Ease::OutBack},
-                                  {"InOutBack", Ease::InOutBack},
-                                  {"InElastic", Ease::InElastic},
-                                  {"OutElastic", Ease::OutElastic},
-                                  {"InOutElastic", Ease::InOutElastic},
-                                  {"InBounce", Ease::InBounce},
-                                  {"OutBounce", Ease::OutBounce},
-                                  {"InOutBounce", Ease::InOutBounce},
-                                  {"Spring", Ease::Spring}});
+    // The engine's own registration, when made, has the same names (those of easeName()).
+    if (!r.enumInfo(typeid(Ease)))
+        r.registerEnum<Ease>(
+            "Ease", {{"Linear", Ease::Linear},           {"InSine", Ease::InSine},
+                     {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
+                     {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
+                     {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
+                     {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
+                     {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
+                     {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
+                     {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
+                     {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
+                     {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
+                     {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
+                     {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
+                     {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
+                     {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
+                     {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
+                     {"InOutBounce", Ease::InOutBounce}, {"Spring", Ease::Spring}});
     r.registerEnum<AnimationType>("AnimationType", {{"Scale", AnimationType::Scale},
                                                     {"Move", AnimationType::Move},
                                                     {"LocalMove", AnimationType::LocalMove},
@@ -119,7 +106,9 @@ void registerUi(engine::ComponentRegistry& r) {
         .op("HideEffect", &EffectAlphaShow::HideEffect)
         .op("ShowNormal", &EffectAlphaShow::ShowNormal)
         .op("ImHideEffect", &EffectAlphaShow::ImHideEffect);
-    r.add<EffectBtnColor>("EffectBtnColor").base<BehaviourController>().field("ToColor", &EffectBtnColor::ToColor);
+    r.add<EffectBtnColor>("EffectBtnColor")
+        .base<BehaviourController>()
+        .field("ToColor", &EffectBtnColor::ToColor);
     r.add<EffectBtnScale>("EffectBtnScale")
         .base<BehaviourController>()
         .field("toScale", &EffectBtnScale::toScale)
@@ -147,7 +136,8 @@ void registerUi(engine::ComponentRegistry& r) {
         .op("HideEffect", &EffectSlide::HideEffect)
         .op("ImHide", &EffectSlide::ImHide);
 
-    r.add<ButtonController>("ButtonController").op("PlayButtonSound", &ButtonController::PlayButtonSound);
+    r.add<ButtonController>("ButtonController")
+        .op("PlayButtonSound", &ButtonController::PlayButtonSound);
     r.add<AnimationSequence>("AnimationSequence")
         .field("isSequence", &AnimationSequence::isSequence)
         .field("data", &AnimationSequence::data)
@@ -164,11 +154,15 @@ void registerUi(engine::ComponentRegistry& r) {
         .field("delay", &ScaleFunction::delay)
         .op("Scale", &ScaleFunction::Scale)
         .op("Rewind", &ScaleFunction::Rewind);
-    r.add<FadeFunction>("FadeFunction").field("duration", &FadeFunction::duration).op("Fade", &FadeFunction::Fade);
+    r.add<FadeFunction>("FadeFunction")
+        .field("duration", &FadeFunction::duration)
+        .op("Fade", &FadeFunction::Fade);
 }
 
 void registerAudio(engine::ComponentRegistry& r) {
-    registerAudioClipField(r);
+    // Clip fields read the same from the engine's registration, when it is made.
+    if (!r.customParser(typeid(std::shared_ptr<const engine::AudioClip>)))
+        registerAudioClipField(r);
     r.add<SoundManager>("SoundManager")
         .ref("speaker", &SoundManager::speaker)
         .ref("music", &SoundManager::music)
@@ -183,7 +177,10 @@ void registerAudio(engine::ComponentRegistry& r) {
         .op("PlayOnSeconds", &PlaySound::PlayOnSeconds)
         .op("DelayPlaySound", &PlaySound::DelayPlaySound)
         .op("Dispose", &PlaySound::Dispose);
-    r.add<ClickSound>("ClickSound").field("autoInit", &ClickSound::autoInit).op("Click", &ClickSound::Click);
+    r.add<VfxLifetime>("VfxLifetime").field("lifetime", &VfxLifetime::lifetime);
+    r.add<ClickSound>("ClickSound")
+        .field("autoInit", &ClickSound::autoInit)
+        .op("Click", &ClickSound::Click);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ void ScaleFunction::scaleTo(engine::Vec3 scale) {
     engine::Tweens::of(engine()).scale(gameObject(), scale, duration).delay(delay);
 }
 
-void ScaleFunction::Scale() { scaleTo(to); }
+void ScaleFunction::Scale() {
+    scaleTo(to);
+}
 
-void ScaleFunction::Rewind() { scaleTo(from); }
+void ScaleFunction::Rewind() {
+    scaleTo(from);
+}

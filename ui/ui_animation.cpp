@@ -9,7 +9,9 @@ using engine::Tween;
 using engine::TweenAnimation;
 using engine::Vec3;
 
-engine::Tweens& UIAnimation::tweens() const { return engine::Tweens::of(engine()); }
+engine::Tweens& UIAnimation::tweens() const {
+    return engine::Tweens::of(engine());
+}
 
 std::function<void()> UIAnimation::guarded(std::function<void()> callback) const {
     return [self = engine::Ref<const UIAnimation>(this), callback = std::move(callback)] {
@@ -47,7 +49,10 @@ void UIAnimation::Show(std::function<void()> callback) {
     if (!showKey.empty()) {
         TweenAnimation::playById(gameObject(), showKey);
         running_.push_back(
-            tweens().delayedCall(gameObject(), durationShow, guarded(std::move(callback))).unscaled().id());
+            tweens()
+                .delayedCall(gameObject(), durationShow, guarded(std::move(callback)))
+                .unscaled()
+                .id());
         return;
     }
     engine::GameObject* target = animated();
@@ -75,8 +80,10 @@ void UIAnimation::Hide(std::function<void()> callback) {
             TweenAnimation::rewindById(gameObject(), hideKey);
             if (!showKey.empty()) TweenAnimation::rewindById(gameObject(), showKey);
         };
-        running_.push_back(
-            tweens().delayedCall(gameObject(), durationHide, guarded(std::move(finish))).unscaled().id());
+        running_.push_back(tweens()
+                               .delayedCall(gameObject(), durationHide, guarded(std::move(finish)))
+                               .unscaled()
+                               .id());
         return;
     }
     if (!showKey.empty()) TweenAnimation::rewindById(gameObject(), showKey);

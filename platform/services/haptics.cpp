@@ -50,7 +50,9 @@ void TraceHaptics::perform(HapticType type) {
     engine::traceEvent("haptic", {{"type", std::string(hapticTypeName(type))}});
 }
 
-Haptics& haptics() { return *installed(); }
+Haptics& haptics() {
+    return *installed();
+}
 
 void installHaptics(std::shared_ptr<Haptics> haptics) {
     installed() = haptics ? std::move(haptics) : std::make_shared<TraceHaptics>();

@@ -80,15 +80,17 @@ TEST_P(MuteTest, MutingIsImmediateStoredAndKeptAcrossARestart) {
     EXPECT_FALSE(c.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MuteTest,
-                         testing::Values(MuteCase{"sound", &SoundManager::IsMuteSound,
-                                                  &SoundManager::SetIsMuteSound, &SoundManager::speaker},
-                                         MuteCase{"music", &SoundManager::IsMuteMusic,
-                                                  &SoundManager::SetIsMuteMusic, &SoundManager::music}),
-                         [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MuteTest,
+    testing::Values(MuteCase{"sound", &SoundManager::IsMuteSound, &SoundManager::SetIsMuteSound,
+                             &SoundManager::speaker},
+                    MuteCase{"music", &SoundManager::IsMuteMusic, &SoundManager::SetIsMuteMusic,
+                             &SoundManager::music}),
+    [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(SoundManagerTest, OnlyAStoredOneMutes) {
-    for (auto [stored, muted] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}}) {
+    for (auto [stored, muted] :
+         std::vector<std::pair<int, bool>>{{0, false}, {1, true}, {2, false}}) {
         prefs->setInt("sound", stored);
         EXPECT_EQ(SoundManager::IsMuteSound(), muted) << stored;
     }

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <set>
 
-#include "audio/sound_asset.h"
 #include "audio/audio_fixture.h"
+#include "audio/sound_asset.h"
 #include "audio/temp_dir.h"
 
 namespace {
@@ -35,9 +35,8 @@ struct Named {
     double maxSeconds;
 };
 const Named kPlayed[] = {
-    {"click", 0.2},   {"bg", 30},         {"levelComplete", 2}, {"clap", 1},
-    {"right", 1},     {"wrong", 1},       {"correct", 1},       {"move", 1},
-    {"Girl_Chuckle", 1.5},
+    {"click", 0.2}, {"bg", 30},     {"levelComplete", 2}, {"clap", 1},           {"right", 1},
+    {"wrong", 1},   {"correct", 1}, {"move", 1},          {"Girl_Chuckle", 1.5},
 };
 
 TEST_F(SoundTableTest, EveryClipTheGamePlaysIsInTheTableAndSounds) {
@@ -66,7 +65,8 @@ TEST_F(SoundTableTest, TheShippedTableFillsEveryFieldWithADistinctSound) {
     for (auto& [name, member] : SoundTable::clipFields()) {
         const SoundTable::Clip& clip = (*table).*member;
         ASSERT_TRUE(clip) << name;
-        EXPECT_TRUE(seen.insert(clip->samples()).second) << name << " sounds the same as another clip";
+        EXPECT_TRUE(seen.insert(clip->samples()).second)
+            << name << " sounds the same as another clip";
     }
 }
 
@@ -91,8 +91,10 @@ class BadSoundTableTest : public AudioFixture, public testing::WithParamInterfac
 TEST_P(BadSoundTableTest, IsRefusedWithTheFileAndTheClip) {
     const BadTable& c = GetParam();
     testing_support::TempDir dir;
-    dir.write("sounds/ok.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})");
-    dir.write("sounds/bad.json", R"({"notes": [{"wave": "sine", "frequency": -1, "duration": 0.1}]})");
+    dir.write("sounds/ok.json",
+              R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})");
+    dir.write("sounds/bad.json",
+              R"({"notes": [{"wave": "sine", "frequency": -1, "duration": 0.1}]})");
     dir.write("table.json", c.table);
     engine::Catalogue catalogue;
     catalogue.addResource(SoundTable::kResourcePath, {"table.json", SoundTable::kKind});
@@ -106,19 +108,20 @@ TEST_P(BadSoundTableTest, IsRefusedWithTheFileAndTheClip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSoundTableTest,
-    testing::Values(
-        BadTable{"NotAnObject", R"(["sounds/ok.json"])", "expected an object"},
-        BadTable{"UnknownClip", R"({"klick": "sounds/ok.json"})", "klick: not a clip"},
-        BadTable{"NotAPath", R"({"click": 3})", "click: expected the path"},
-        BadTable{"MissingFile", R"({"wrong": "sounds/none.json"})", "sounds/none.json"},
-        BadTable{"OutsideTheFolder", R"({"wrong": "../secret.json"})", "not a relative path"},
-        BadTable{"BadSound", R"({"correct": "sounds/bad.json"})", "notes[0].frequency"},
-        BadTable{"InvalidJson", R"({"correct": )", "invalid JSON"}),
+    testing::Values(BadTable{"NotAnObject", R"(["sounds/ok.json"])", "expected an object"},
+                    BadTable{"UnknownClip", R"({"klick": "sounds/ok.json"})", "klick: not a clip"},
+                    BadTable{"NotAPath", R"({"click": 3})", "click: expected the path"},
+                    BadTable{"MissingFile", R"({"wrong": "sounds/none.json"})", "sounds/none.json"},
+                    BadTable{"OutsideTheFolder", R"({"wrong": "../secret.json"})",
+                             "not a relative path"},
+                    BadTable{"BadSound", R"({"correct": "sounds/bad.json"})", "notes[0].frequency"},
+                    BadTable{"InvalidJson", R"({"correct": )", "invalid JSON"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SoundTableTest, ALeftOutOrNullClipIsMissingNotAnError) {
     testing_support::TempDir dir;
-    dir.write("sounds/ok.json", R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})");
+    dir.write("sounds/ok.json",
+              R"({"notes": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})");
     dir.write("table.json", R"({"click": "sounds/ok.json", "bg": null})");
     engine::Catalogue catalogue;
     catalogue.addResource(SoundTable::kResourcePath, {"table.json", SoundTable::kKind});

@@ -16,9 +16,11 @@ TEST(UtilsTest, TheBoxTestIncludesItsEdgesAndIgnoresDepth) {
         Vec3 p;
         bool inside;
     };
-    for (Case c : {Case{{8.5f, 9.5f, 0}, true}, Case{{8.6f, 0, 0}, false}, Case{{-8.5f, -7.5f, 0}, true},
-                   Case{{0, -7.6f, 0}, false}, Case{{0, 1, 100}, true}, Case{{0, 9.51f, 0}, false}}) {
-        EXPECT_EQ(Utils::CheckContainBound2D(box, c.p), c.inside) << c.p.x << ", " << c.p.y << ", " << c.p.z;
+    for (Case c :
+         {Case{{8.5f, 9.5f, 0}, true}, Case{{8.6f, 0, 0}, false}, Case{{-8.5f, -7.5f, 0}, true},
+          Case{{0, -7.6f, 0}, false}, Case{{0, 1, 100}, true}, Case{{0, 9.51f, 0}, false}}) {
+        EXPECT_EQ(Utils::CheckContainBound2D(box, c.p), c.inside)
+            << c.p.x << ", " << c.p.y << ", " << c.p.z;
     }
 }
 

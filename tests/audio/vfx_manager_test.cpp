@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/temp_dir.h"
+#include "audio/vfx_lifetime.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -19,8 +20,9 @@ protected:
             if (level == engine::LogLevel::Error) errors.push_back(text);
         });
         registerEffectsComponents(registry);
-        dir.write("resources/Vfx/Star.json",
-                  R"({"objects": [{"name": "Star", "components": [{"type": "ScaleFunction", "to": [2, 2]}]}]})");
+        dir.write(
+            "resources/Vfx/Star.json",
+            R"({"objects": [{"name": "Star", "components": [{"type": "ScaleFunction", "to": [2, 2]}]}]})");
         assets = std::make_shared<engine::Assets>(eng, dir.path(), engine::Catalogue{},
                                                   engine::AssetsOptions{}, registry);
         eng.setService(assets);
@@ -63,6 +65,22 @@ TEST_F(VfxManagerTest, WithoutTheAssetServiceItIsNull) {
     eng.setService<engine::Assets>(nullptr);
     EXPECT_FALSE(VfxManager::GetVfx(VfxManager::Star));
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(VfxManagerTest, ASpawnedEffectEndsItselfAfterItsLifetime) {
+    engine::GameObject& star = eng.createObject("Star(Clone)");
+    star.addComponent<VfxLifetime>()->lifetime = 0.5f;
+    engine::Ref<engine::GameObject> ref(&star);
+    for (int i = 0; i < 30; ++i) eng.tick();
+    EXPECT_TRUE(ref);
+    for (int i = 0; i < 3; ++i) eng.tick();
+    EXPECT_FALSE(ref);
+
+    engine::GameObject& kept = eng.createObject("Kept");
+    kept.addComponent<VfxLifetime>()->lifetime = 0;
+    engine::Ref<engine::GameObject> keptRef(&kept);
+    for (int i = 0; i < 120; ++i) eng.tick();
+    EXPECT_TRUE(keptRef);
 }
 
 }  // namespace

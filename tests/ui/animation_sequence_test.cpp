@@ -69,9 +69,10 @@ TEST_F(AnimationSequenceTest, EveryTransformKindReachesItsTarget) {
     parent.transform().setPosition({10, 0, 0});
     parent.transform().setRotation(30);
     engine::GameObject& child = eng.createChild(parent, "Child");
-    for (Case k : {Case{AnimationType::Scale, {2, 3, 1}}, Case{AnimationType::Move, {4, 5, 0}},
-                   Case{AnimationType::LocalMove, {1, 1, 0}}, Case{AnimationType::Rotate, {0, 0, 90}},
-                   Case{AnimationType::LocalRotate, {0, 0, 45}}}) {
+    for (Case k :
+         {Case{AnimationType::Scale, {2, 3, 1}}, Case{AnimationType::Move, {4, 5, 0}},
+          Case{AnimationType::LocalMove, {1, 1, 0}}, Case{AnimationType::Rotate, {0, 0, 90}},
+          Case{AnimationType::LocalRotate, {0, 0, 45}}}) {
         AnimationSequence::Data d;
         d.type = k.type;
         d.transform = &child;
@@ -82,15 +83,24 @@ TEST_F(AnimationSequenceTest, EveryTransformKindReachesItsTarget) {
         frames(framesFor(0.1f));
         const engine::Transform& t = child.transform();
         switch (k.type) {
-            case AnimationType::Scale: EXPECT_EQ(t.localScale(), k.target); break;
+            case AnimationType::Scale:
+                EXPECT_EQ(t.localScale(), k.target);
+                break;
             case AnimationType::Move:
                 EXPECT_NEAR(t.position().x, 4, 1e-4f);
                 EXPECT_NEAR(t.position().y, 5, 1e-4f);
                 break;
-            case AnimationType::LocalMove: EXPECT_EQ(t.localPosition(), k.target); break;
-            case AnimationType::Rotate: EXPECT_NEAR(t.rotation(), 90, 1e-4f); break;
-            case AnimationType::LocalRotate: EXPECT_EQ(t.localRotation(), 45); break;
-            case AnimationType::Fade: break;
+            case AnimationType::LocalMove:
+                EXPECT_EQ(t.localPosition(), k.target);
+                break;
+            case AnimationType::Rotate:
+                EXPECT_NEAR(t.rotation(), 90, 1e-4f);
+                break;
+            case AnimationType::LocalRotate:
+                EXPECT_EQ(t.localRotation(), 45);
+                break;
+            case AnimationType::Fade:
+                break;
         }
     }
 }

@@ -23,14 +23,36 @@ struct UpdateOp {
     void (*start)(BehaviourController&, int* steps);
 };
 const UpdateOp kUpdateOps[] = {
-    {"ScaleUpdate", [](BehaviourController& c, int* s) { c.ScaleUpdate({2, 2, 2}); ++*s; }},
-    {"MoveUpdate", [](BehaviourController& c, int* s) { c.MoveUpdate({3, 0, 0}); ++*s; }},
-    {"MoveUpdateLocal", [](BehaviourController& c, int* s) { c.MoveUpdateLocal({0, 3, 0}); ++*s; }},
-    {"RotationUpdate", [](BehaviourController& c, int* s) { c.RotationUpdate({0, 0, 90}); ++*s; }},
-    {"UpdateValue", [](BehaviourController& c, int* s) { c.UpdateValue(0.0f, 1.0f, [s](float) { ++*s; }); }},
-    {"UpdateValue2", [](BehaviourController& c, int* s) { c.UpdateValue(Vec2{}, Vec2{1, 1}, [s](Vec2) { ++*s; }); }},
+    {"ScaleUpdate",
+     [](BehaviourController& c, int* s) {
+         c.ScaleUpdate({2, 2, 2});
+         ++*s;
+     }},
+    {"MoveUpdate",
+     [](BehaviourController& c, int* s) {
+         c.MoveUpdate({3, 0, 0});
+         ++*s;
+     }},
+    {"MoveUpdateLocal",
+     [](BehaviourController& c, int* s) {
+         c.MoveUpdateLocal({0, 3, 0});
+         ++*s;
+     }},
+    {"RotationUpdate",
+     [](BehaviourController& c, int* s) {
+         c.RotationUpdate({0, 0, 90});
+         ++*s;
+     }},
+    {"UpdateValue",
+     [](BehaviourController& c, int* s) { c.UpdateValue(0.0f, 1.0f, [s](float) { ++*s; }); }},
+    {"UpdateValue2",
+     [](BehaviourController& c, int* s) {
+         c.UpdateValue(Vec2{}, Vec2{1, 1}, [s](Vec2) { ++*s; });
+     }},
     {"UpdateColor",
-     [](BehaviourController& c, int* s) { c.UpdateColor(Color::black(), Color::white(), [s](Color) { ++*s; }); }},
+     [](BehaviourController& c, int* s) {
+         c.UpdateColor(Color::black(), Color::white(), [s](Color) { ++*s; });
+     }},
 };
 
 TEST_F(BehaviourControllerTest, AnUpdateOperationStopsTheOneBeforeOfAnyKind) {
@@ -67,7 +89,9 @@ TEST_F(BehaviourControllerTest, ScaleToKeepsGoingWhenPausedAndScaleToCloseDoesNo
 
 TEST_F(BehaviourControllerTest, PerformingTweensUseTheSpringAndLandOnTheirEnds) {
     float highest = 0;
-    c->ScaleTo({1.5f, 1.5f, 1.5f}, [] {}).onUpdate([&] { highest = std::max(highest, uniform(object)); });
+    c->ScaleTo({1.5f, 1.5f, 1.5f}, [] {}).onUpdate([&] {
+        highest = std::max(highest, uniform(object));
+    });
     frames(framesFor(0.3f));
     EXPECT_GT(highest, 1.5f);  // the spring overshoots
     EXPECT_EQ(uniform(object), 1.5f);
@@ -83,7 +107,8 @@ TEST_F(BehaviourControllerTest, UpdateValueReportsEveryStepAndEndsOnTheLastValue
     std::vector<float> seen;
     bool done = false;
     c->easeType = engine::Ease::Linear;
-    c->UpdateValue(10.0f, 20.0f, [&](float v) { seen.push_back(v); }, [&] { done = true; });
+    c->UpdateValue(
+        10.0f, 20.0f, [&](float v) { seen.push_back(v); }, [&] { done = true; });
     frames(framesFor(0.3f));
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), 10);

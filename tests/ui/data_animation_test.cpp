@@ -22,7 +22,8 @@ struct Entry {
 // What track 0 holds: the current entry, then the queue.
 std::vector<Entry> trackOf(const engine::SkeletonComponent& s) {
     std::vector<Entry> out;
-    if (auto current = s.state()->current(0)) out.push_back({current->animationName(), current->loop()});
+    if (auto current = s.state()->current(0))
+        out.push_back({current->animationName(), current->loop()});
     for (auto& q : s.state()->queued(0)) out.push_back({q->animationName(), q->loop()});
     return out;
 }
@@ -37,7 +38,9 @@ protected:
         graphic->setSkeletonData(testing_support::testSkeleton());
         engine.tick();
     }
-    float armRotation(engine::SkeletonComponent& s) { return s.skeleton()->findBone("arm")->localRotation(); }
+    float armRotation(engine::SkeletonComponent& s) {
+        return s.skeleton()->findBone("arm")->localRotation();
+    }
 
     Engine engine;
     SkeletonAnimation* skeleton = nullptr;
@@ -63,10 +66,12 @@ TEST_F(DataAnimationTest, OnlyTheLastNameOfTheChainLoopsAndOnlyWithLoop) {
         graphic->clearTracks();
         DataAnimation data{c.names, c.loop, skeleton};
         data.Play();
-        EXPECT_EQ(trackOf(*skeleton), c.expected) << testing::PrintToString(c.names) << " loop " << c.loop;
+        EXPECT_EQ(trackOf(*skeleton), c.expected)
+            << testing::PrintToString(c.names) << " loop " << c.loop;
         DataUIAnimation ui{c.names, c.loop, graphic};
         ui.Play();
-        EXPECT_EQ(trackOf(*graphic), c.expected) << testing::PrintToString(c.names) << " loop " << c.loop;
+        EXPECT_EQ(trackOf(*graphic), c.expected)
+            << testing::PrintToString(c.names) << " loop " << c.loop;
     }
 }
 

@@ -66,11 +66,15 @@ class EffectsRegistrationTest : public ui_testing::UiTest {
 protected:
     EffectsRegistrationTest() {
         registerEffectsComponents(registry);
-        registry.add<Trigger>("Trigger").callbacks("calls", &Trigger::calls).field("wins", &Trigger::wins);
+        registry.add<Trigger>("Trigger")
+            .callbacks("calls", &Trigger::calls)
+            .field("wins", &Trigger::wins);
         registry.add<engine::SkeletonAnimation>("SkeletonAnimation");
-        dir.write("sounds/beep.json", R"({"notes": [{"wave": "square", "frequency": 600, "duration": 0.05}]})");
+        dir.write("sounds/beep.json",
+                  R"({"notes": [{"wave": "square", "frequency": 600, "duration": 0.05}]})");
     }
-    std::shared_ptr<const engine::ObjectTemplate> load(const std::string& text, std::string* error) {
+    std::shared_ptr<const engine::ObjectTemplate> load(const std::string& text,
+                                                       std::string* error) {
         dir.write("resources/Popup.json", text);
         engine::Assets assets(eng, dir.path(), engine::Catalogue{}, {}, registry);
         registerAudioAssetKinds(assets);
@@ -129,8 +133,9 @@ TEST_F(EffectsRegistrationTest, AFileSetsTheAuthoredFieldsAndCallsTheOperations)
 TEST_F(EffectsRegistrationTest, EveryEaseIsReadByItsName) {
     for (int i = 0; i <= static_cast<int>(engine::Ease::Spring); ++i) {
         auto ease = static_cast<engine::Ease>(i);
-        std::string text = R"({"objects": [{"components": [{"type": "BehaviourController", "_EaseType": ")" +
-                           std::string(engine::easeName(ease)) + R"("}]}]})";
+        std::string text =
+            R"({"objects": [{"components": [{"type": "BehaviourController", "_EaseType": ")" +
+            std::string(engine::easeName(ease)) + R"("}]}]})";
         auto parsed = engine::ObjectTemplate::parse(text, "ease.json", registry);
         ASSERT_TRUE(parsed.value) << parsed.error;
         auto* c = parsed.value->instantiate(eng).getComponent<BehaviourController>();
@@ -144,10 +149,12 @@ struct BadField {
     const char* expected;
 };
 
-class BadEffectsFieldTest : public EffectsRegistrationTest, public testing::WithParamInterface<BadField> {};
+class BadEffectsFieldTest : public EffectsRegistrationTest,
+                            public testing::WithParamInterface<BadField> {};
 
 TEST_P(BadEffectsFieldTest, IsRefusedNamingTheFileAndTheField) {
-    std::string text = std::string(R"({"objects": [{"components": [)") + GetParam().component + "]}]}";
+    std::string text =
+        std::string(R"({"objects": [{"components": [)") + GetParam().component + "]}]}";
     std::string error;
     EXPECT_FALSE(load(text, &error));
     EXPECT_NE(error.find("Popup.json"), std::string::npos) << error;
@@ -157,19 +164,22 @@ TEST_P(BadEffectsFieldTest, IsRefusedNamingTheFileAndTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadEffectsFieldTest,
     testing::Values(
-        BadField{"UnknownEase", R"({"type": "EffectBtnScale", "_EaseType": "Bouncy"})", "_EaseType"},
-        BadField{"MissingSound", R"({"type": "PlaySound", "audio": "sounds/none.json"})", "sounds/none.json"},
+        BadField{"UnknownEase", R"({"type": "EffectBtnScale", "_EaseType": "Bouncy"})",
+                 "_EaseType"},
+        BadField{"MissingSound", R"({"type": "PlaySound", "audio": "sounds/none.json"})",
+                 "sounds/none.json"},
         BadField{"BadSound", R"({"type": "PlaySound", "audio": "resources/Popup.json"})", "audio"},
-        BadField{"SoundOutside", R"({"type": "PlaySound", "audio": "../beep.json"})", "not a relative path"},
-        BadField{"UnknownAnimationType", R"({"type": "AnimationSequence", "data": [{"type": "Spin"}]})",
-                 "data[0].type"},
+        BadField{"SoundOutside", R"({"type": "PlaySound", "audio": "../beep.json"})",
+                 "not a relative path"},
+        BadField{"UnknownAnimationType",
+                 R"({"type": "AnimationSequence", "data": [{"type": "Spin"}]})", "data[0].type"},
         BadField{"WrongKind", R"({"type": "SequenceActive", "delay": 1})", "delay"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(EffectsRegistrationTest, AClipNeedsTheAssetServiceToBeRead) {
     auto parsed = engine::ObjectTemplate::parse(
-        R"({"objects": [{"components": [{"type": "PlaySound", "audio": "sounds/beep.json"}]}]})", "level.json",
-        registry);
+        R"({"objects": [{"components": [{"type": "PlaySound", "audio": "sounds/beep.json"}]}]})",
+        "level.json", registry);
     EXPECT_FALSE(parsed.value);
     EXPECT_NE(parsed.error.find("level.json"), std::string::npos) << parsed.error;
     EXPECT_NE(parsed.error.find("audio"), std::string::npos) << parsed.error;
@@ -177,7 +187,8 @@ TEST_F(EffectsRegistrationTest, AClipNeedsTheAssetServiceToBeRead) {
 
 TEST_F(EffectsRegistrationTest, ANullClipIsNoClip) {
     std::string error;
-    auto prefab = load(R"({"objects": [{"components": [{"type": "PlaySound", "audio": null}]}]})", &error);
+    auto prefab =
+        load(R"({"objects": [{"components": [{"type": "PlaySound", "audio": null}]}]})", &error);
     ASSERT_TRUE(prefab) << error;
     EXPECT_FALSE(prefab->instantiate(eng).getComponent<PlaySound>()->audio);
 }

@@ -25,7 +25,8 @@ protected:
 TEST_F(SequenceActiveTest, ChildrenWithADelayAppearLateAndTheOthersAtOnce) {
     seq->Next();
     EXPECT_EQ(seq->index, 1);
-    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));  // child 1 keeps its state until due
+    EXPECT_EQ(shown(),
+              (std::vector<bool>{false, true, false}));  // child 1 keeps its state until due
     children[1]->setActive(false);
     frames(59);
     EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
@@ -55,7 +56,8 @@ TEST_F(SequenceActiveTest, ALateActivationOfAChildWhoseTurnHasPassedIsDropped) {
 
 TEST_F(SequenceActiveTest, EachStepIsLoggedWithTheChildCount) {
     std::vector<std::string> lines;
-    auto sink = engine::addLogSink([&](engine::LogLevel, const std::string& t) { lines.push_back(t); });
+    auto sink =
+        engine::addLogSink([&](engine::LogLevel, const std::string& t) { lines.push_back(t); });
     seq->Next();
     engine::removeLogSink(sink);
     EXPECT_EQ(lines, std::vector<std::string>{"1-3"});

@@ -31,7 +31,8 @@ protected:
 };
 
 // The default animations run on real time: a paused game does not hold them.
-class UIAnimationTimeScaleTest : public UIAnimationTest, public testing::WithParamInterface<float> {};
+class UIAnimationTimeScaleTest : public UIAnimationTest,
+                                 public testing::WithParamInterface<float> {};
 
 TEST_P(UIAnimationTimeScaleTest, ShowGrowsThePanelFromNothingWithAnOutBackInHalfASecond) {
     eng.time().setTimeScale(GetParam());

@@ -43,6 +43,8 @@ private:
     engine::LogSinkId sink_ = 0;
 };
 
-inline float uniform(const engine::GameObject& o) { return o.transform().localScale().x; }
+inline float uniform(const engine::GameObject& o) {
+    return o.transform().localScale().x;
+}
 
 }  // namespace ui_testing
