@@ -60,6 +60,7 @@ struct MuteCase {
     bool (*get)();
     void (SoundManager::*set)(bool);
     engine::Ref<engine::AudioSource> SoundManager::*source;
+    friend void PrintTo(const MuteCase& c, std::ostream* os) { *os << c.key; }
 };
 
 class MuteTest : public SoundManagerTest, public testing::WithParamInterface<MuteCase> {};

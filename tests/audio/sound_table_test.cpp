@@ -84,6 +84,7 @@ struct BadTable {
     const char* name;
     const char* table;
     const char* expected;
+    friend void PrintTo(const BadTable& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadSoundTableTest : public AudioFixture, public testing::WithParamInterface<BadTable> {};

@@ -147,6 +147,7 @@ struct BadField {
     const char* name;
     const char* component;
     const char* expected;
+    friend void PrintTo(const BadField& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadEffectsFieldTest : public EffectsRegistrationTest,

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/input.h"
 #include "platform/engine/ui_button.h"
+#include "platform/engine/ui_canvas.h"
 #include "platform/engine/ui_canvas_group.h"
+#include "platform/engine/ui_event_system.h"
 #include "platform/engine/ui_image.h"
+#include "platform/engine/ui_raycast.h"
 #include "platform/engine/ui_rect_transform.h"
 #include "ui/effect_alpha_show.h"
 #include "ui/effect_btn_color.h"
@@ -99,6 +103,27 @@ TEST_F(ButtonEffectTest, ButtonEffectsCannotBeShownOrHidden) {
     colour->ShowEffect();
     colour->HideEffect();
     EXPECT_EQ(errors.size(), 4u);
+    EXPECT_EQ(uniform(button), 1);
+}
+
+// The real UI pass: a finger held on the button, then lifted.
+TEST_F(EffectsTest, TheUiPassDrivesTheButtonScale) {
+    auto scripted = std::make_shared<engine::ScriptedInput>();
+    engine::Input::install(eng).addBackend(scripted);
+    engine::UiEventSystem::install(eng);
+    engine::GameObject& canvas = eng.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    engine::GameObject& button = eng.createChild(canvas, "Button");
+    button.setLayer(engine::kUiLayer);
+    button.addComponent<engine::RectTransform>()->setSizeDelta({200, 200});
+    button.addComponent<engine::Image>();
+    button.addComponent<engine::Button>();
+    button.addComponent<EffectBtnScale>();
+    const std::int64_t down = eng.frameCount() + 2;
+    scripted->drag(down, {540, 960}, {540, 960}, 40);
+    frames(2 + framesFor(0.3f));
+    EXPECT_FLOAT_EQ(uniform(button), 1.08f);
+    frames(40);
     EXPECT_EQ(uniform(button), 1);
 }
 
