@@ -1,0 +1,7 @@
+#include "audio/vfx_lifetime.h"
+
+#include "platform/engine/engine.h"
+
+void VfxLifetime::start() {
+    if (lifetime > 0) engine().destroy(gameObject(), lifetime);
+}
