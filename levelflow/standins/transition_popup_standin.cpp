@@ -22,7 +22,7 @@ void TransitionPopup::Show(std::function<void()> onComplete) {
         .onComplete([onComplete = std::move(onComplete)] {
             if (onComplete) onComplete();
         });
-    UIPopup::Show();
+    gameObject().setActive(true);
 }
 
 void TransitionPopup::Hide(std::function<void()> onComplete) {
