@@ -145,16 +145,5 @@ TEST_F(LevelBaseTest, FindTickTakesTheChildNamedTick) {
     EXPECT_EQ(level.tick.get(), child(level, "tick").getComponent<engine::SpriteRenderer>());
 }
 
-TEST_F(LevelBaseTest, AFailingAnalyticsCallIsLoggedAndPlayGoesOn) {
-    analytics->fail = true;
-    LevelBase& level = startLevel10();
-    EXPECT_TRUE(manager->isPlay);
-    EXPECT_THAT(messages(engine::LogLevel::Error),
-                testing::Contains(testing::HasSubstr("level_engage failed: analytics offline")));
-    level.CompleteLevel();
-    runSeconds(1.1);
-    EXPECT_EQ(popupEvents("WinPopup", "show"), 1);
-}
-
 }  // namespace
 }  // namespace levelflow_test

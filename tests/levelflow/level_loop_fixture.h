@@ -17,6 +17,7 @@
 
 #include "core/timer.h"
 #include "levelflow/level_analytics.h"
+#include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/levelflow_registry.h"
 #include "levelflow/standins/audio_standin.h"
