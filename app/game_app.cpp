@@ -7,9 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/analytics_events.h"
 #include "core/application_start.h"
+#include "platform/services/analytics_service.h"
+#include "puzzles/draw_move_erase/drag_components.h"
 #include "core/timer.h"
+#include "platform/engine/assets.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/input.h"
 #include "platform/engine/pointer_dispatch.h"
 #include "platform/engine/script_runner.h"
@@ -20,7 +25,12 @@
 #include "platform/engine/render_system.h"
 #include "platform/engine/trace.h"
 #include "platform/media/sdl_media_source.h"
+#include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/engine/audio_device.h"
 #include "platform/services/http_client.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/service_settings.h"
@@ -29,6 +39,17 @@ namespace app {
 namespace {
 
 constexpr const char* kGameFolder = "brainteaser";
+
+// The game content: --assets, else an assets folder beside the executable (an
+// installed build), else the source tree's.
+std::filesystem::path findAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "catalogue.json"))
+        return exe.parent_path() / "assets";
+    return std::filesystem::path(BT_SOURCE_DIR) / "assets";
+}
 
 nlohmann::json prefValueJson(const engine::PrefValue& v) {
     return std::visit([](auto&& x) { return nlohmann::json(x); }, v);
@@ -67,11 +88,21 @@ private:
     engine::SubscriptionId prefsSub_;
 };
 
+// Every component type the game's asset files may name, once per process.
+void registerGameComponents(engine::ComponentRegistry& registry) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerDragComponents(registry);
+}
+
 }  // namespace
 
 int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
+    sdl::WindowSettings::declare(settings);
+    sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
                      "colour emoji font file (a bitmap font such as Noto Color Emoji)");
@@ -147,6 +178,25 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    services::AnalyticsServiceOptions analyticsOptions;
+    analyticsOptions.dataDir = dataDir;
+    analyticsOptions.completions = &eng.mainThread();
+    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
+
+    // Asset files name these types; they are registered before the first load.
+    registerGameComponents(engine::ComponentRegistry::global());
+    auto opened = engine::Assets::open(eng, findAssets(options));
+    if (!opened.value) {
+        std::cerr << opened.error << "\n";
+        return 1;
+    }
+    std::shared_ptr<engine::Assets> assets = opened.value;
+    eng.setService(assets);
+    auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
+    eng.setService(scenes);
+    // The engine opens scene 0 at launch.
+    scenes->loadSceneAsync(0);
+
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
     // Headless runs draw only when a screenshot is due, offscreen, with the
     // same drawer the window uses.
@@ -174,6 +224,27 @@ int runGame(const Options& options) {
         }
     };
 
+    // A windowed run draws every frame into the window and plays sound.
+    std::shared_ptr<sdl::SdlWindow> window;
+    std::shared_ptr<sdl::SdlRenderer> drawer;
+    if (!options.headless) {
+        eng.setService<engine::Application>(std::make_shared<sdl::SdlApplication>());
+        std::string error;
+        window = sdl::SdlWindow::open(eng, sdl::WindowSettings::fromSettings(settings), error);
+        if (!window) {
+            std::cerr << "Cannot open the game window: " << error << "\n(run with --headless to play without one)\n";
+            return 1;
+        }
+        drawer = std::make_shared<sdl::SdlRenderer>(window->renderer());
+        renderSystem.setBackend(drawer);
+        // The drawer's textures belong to the window's renderer: let go first.
+        window->closing.subscribe([&] {
+            renderSystem.setBackend(nullptr);
+            drawer.reset();
+        });
+        engine::installAudioDevice(eng, sdl::openAudioDevice(sdl::AudioSettings::fromSettings(settings)));
+    }
+
     long frames = 0;
     while (!eng.quitRequested()) {
         eng.tick();
@@ -183,6 +254,14 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
     }
     eng.quit();
+    renderSystem.setBackend(nullptr);
+    drawer.reset();
+    if (window) window->close();
+    // The scene manager needs the assets while it goes.
+    eng.setService<engine::SceneManager>(nullptr);
+    scenes.reset();
+    eng.setService<engine::Assets>(nullptr);
+    assets.reset();
     int status = runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
     runner.reset();
     trace->flush();

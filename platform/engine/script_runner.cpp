@@ -142,14 +142,21 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
                 pts.push_back(*s);
             }
             if (!stepStarted_) {
+                dragAtEnd_ = false;
                 pointer(InputEventType::PointerDown, pts.front());
                 return false;
+            }
+            // The finger rests on the end point for one held frame before it lifts,
+            // so whatever follows the held pointer sees the final position.
+            if (dragAtEnd_) {
+                pointer(InputEventType::PointerUp, pts.back());
+                return true;
             }
             float fraction = step.seconds <= 0 ? 1.0f : static_cast<float>(elapsed / step.seconds);
             if (fraction >= 1.0f) {
                 pointer(InputEventType::PointerMove, pts.back());
-                pointer(InputEventType::PointerUp, pts.back());
-                return true;
+                dragAtEnd_ = true;
+                return false;
             }
             pointer(InputEventType::PointerMove, alongPath(pts, fraction));
             return false;
@@ -187,6 +194,7 @@ void ScriptRunner::onInputPhase() {
         const ScriptStep& step = script_.steps[next_];
         bool fresh = !stepStarted_;
         if (fresh) {
+            trace_.write("script", {{"step", step.index}, {"action", scriptStepName(step.kind)}});
             stepStart_ = engine_.time().unscaledTimeAsDouble();
             if (step.kind != ScriptStep::Kind::WaitFor) traceMark_ = trace_.events().size();
         }

@@ -57,6 +57,7 @@ private:
     double stepStart_ = 0;          // unscaled seconds when the step began
     std::size_t traceMark_ = 0;     // waitFor looks at events from here on
     bool pointerDown_ = false;
+    bool dragAtEnd_ = false;       // drag/path: the end point is reached, lift next frame
     Vec2 lastPointer_{};
     bool failed_ = false;
     std::string error_;

@@ -1,0 +1,9 @@
+#pragma once
+// A marker component that level objects carry; it has no fields and no behaviour.
+
+#include "platform/engine/object.h"
+
+class ItemMoveDragAction : public engine::Component {
+public:
+    std::string typeName() const override { return "ItemMoveDragAction"; }
+};

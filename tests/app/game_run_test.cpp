@@ -1,0 +1,110 @@
+// Runs the real executable as a player or a tool would, and reads what it left.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game with `args` and no display; stdout and stderr are captured.
+RunResult runGame(const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + std::string(BT_GAME_EXE) +
+                      "' " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class GameRunTest : public testing::Test {
+protected:
+    GameRunTest() {
+        dir = fs::temp_directory_path() /
+              ("bt-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~GameRunTest() override { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string dataArg() const { return "--data-dir '" + path("data") + "'"; }
+    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
+    std::vector<nlohmann::json> readTrace(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / name);
+        std::string line;
+        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    fs::path dir;
+};
+
+TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {
+    auto r = runGame("--headless --max-frames 10 " + dataArg());
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(GameRunTest, BadArgumentsExitTwoWithAMessage) {
+    auto r = runGame("--headless --max-frames lots");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("--max-frames"), std::string::npos) << r.output;
+    write("bad.json", R"({"minLoadingTimez": 0})");
+    r = runGame("--headless --max-frames 1 --settings '" + path("bad.json") + "' " + dataArg());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("minLoadingTimez: unknown setting"), std::string::npos) << r.output;
+}
+
+TEST_F(GameRunTest, SameScriptGivesTheSameTrace) {
+    write("script.json", R"([{"wait": 0.5}, {"tap": [540, 960], "screen": true}, {"wait": 0.5}, {"quit": true}])");
+    std::string common = "--headless --max-seconds 30 --script '" + path("script.json") + "' ";
+    auto a = runGame(common + "--trace '" + path("a.jsonl") + "' --data-dir '" + path("da") + "'");
+    auto b = runGame(common + "--trace '" + path("b.jsonl") + "' --data-dir '" + path("db") + "'");
+    ASSERT_EQ(a.status, 0) << a.output;
+    ASSERT_EQ(b.status, 0) << b.output;
+    auto ta = readTrace("a.jsonl"), tb = readTrace("b.jsonl");
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb);
+}
+
+TEST_F(GameRunTest, PrintPrefsShowsWhatARunStored) {
+    auto r = runGame("--headless --max-seconds 2 " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = runGame("--print-prefs " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto start = r.output.find('{');
+    ASSERT_NE(start, std::string::npos) << r.output;
+    auto prefs = nlohmann::json::parse(r.output.substr(start), nullptr, false);
+    EXPECT_TRUE(prefs.is_object()) << r.output;
+}
+
+TEST_F(GameRunTest, ScreenshotIsWrittenAtItsTime) {
+    auto r = runGame("--headless --max-seconds 1 --screenshot '" + path("shot.png") + "' --at 0.5 --trace '" +
+                     path("t.jsonl") + "' " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(dir / "shot.png"));
+    bool traced = false;
+    for (auto& e : readTrace("t.jsonl"))
+        if (e["kind"] == "screenshot") traced = e["at"] == 0.5;
+    EXPECT_TRUE(traced);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "platform/engine/camera.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/sdl/sdl_application.h"
+
+using engine::InputEvent;
+using engine::Key;
+using engine::Vec2;
+
+// Third-party allocations that LeakSanitizer reports at exit. D-Bus (which SDL
+// uses for the screen saver and input methods) keeps buffers for the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver leaks a little each time it is unloaded, from code that is gone
+// by the time LeakSanitizer looks (so no suppression can name it): sanitised
+// runs draw in software.
+constexpr bool kTryHardwareRenderer = false;
+#else
+constexpr bool kTryHardwareRenderer = true;
+#endif
+
+std::optional<std::string> findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
+bool acceptsConnections(int display) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%d", display);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// An X server of our own on a free display, stopped when this goes (the
+// server also dies with the test process, should that crash).
+class Xvfb {
+  public:
+    Xvfb() = default;
+    Xvfb(const Xvfb&) = delete;
+    Xvfb& operator=(const Xvfb&) = delete;
+    ~Xvfb() { stop(); }
+
+    bool start(const std::string& binary, std::string& error) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            error = "pipe failed";
+            return false;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            // -displayfd: the server picks a free display and writes its number once it
+            // listens. -noreset: otherwise the server resets when its last client goes,
+            // and refuses the next test's connection for a moment.
+            ::execl(binary.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                    "1280x1024x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            error = "fork failed";
+            return false;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+            char buf[16];
+            ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            error = "Xvfb did not report a display";
+            return false;
+        }
+        int display = std::stoi(number);
+        for (int i = 0; i < 200 && !acceptsConnections(display); ++i) ::usleep(25000);
+        if (!acceptsConnections(display)) {
+            error = "Xvfb on :" + std::to_string(display) + " accepts no connections";
+            return false;
+        }
+        name = ":" + std::to_string(display);
+        return true;
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+    std::string name;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+class SdlWindowTest : public testing::Test {
+  protected:
+    // One server for the suite (a run of the whole binary need not start one per test).
+    static void SetUpTestSuite() {
+        auto binary = findOnPath("Xvfb");
+        if (!binary) {
+            skipReason =
+                new std::string("Xvfb is not installed (scripts/install-deps installs it)");
+            return;
+        }
+        xvfb = new Xvfb;
+        std::string error;
+        if (!xvfb->start(*binary, error)) {
+            startError = new std::string(error);
+            return;
+        }
+        setenv("DISPLAY", xvfb->name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // The software renderer draws straight into the window, without a GL texture behind it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    static void TearDownTestSuite() {
+        // Lets SDL shut down what it keeps for the process (its D-Bus connection).
+        SDL_Quit();
+        delete xvfb;
+        xvfb = nullptr;
+    }
+
+    void SetUp() override {
+        if (skipReason) GTEST_SKIP() << *skipReason;
+        ASSERT_FALSE(startError) << *startError;
+        engine::setConsoleLogging(false);
+        sink = engine::addLogSink(
+            [this](engine::LogLevel, const std::string& text) { logs.push_back(text); });
+        input = &engine::Input::install(eng);
+        std::string error;
+        window = sdl::SdlWindow::open(eng, settings(), error);
+        ASSERT_TRUE(window) << error << " on " << xvfb->name;
+        frames(3);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        window.reset();
+        engine::removeLogSink(sink);
+        engine::setConsoleLogging(true);
+    }
+
+    static sdl::WindowSettings settings() {
+        sdl::WindowSettings ws;
+        ws.softwareRenderer = !kTryHardwareRenderer;
+        return ws;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng.tick();
+    }
+    std::uint32_t windowId() const { return SDL_GetWindowID(window->window()); }
+    void pushMouseButton(bool down, int x, int y, std::uint32_t which = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = windowId();
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.windowID = windowId();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushKey(bool down, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sym;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void pushWindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId();
+        e.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    // This frame's pointer events, without the hover moves the X server may add.
+    std::vector<InputEvent> presses() const {
+        std::vector<InputEvent> out;
+        for (const InputEvent& e : input->frameEvents())
+            if (e.type != engine::InputEventType::PointerMove) out.push_back(e);
+        return out;
+    }
+
+    static inline Xvfb* xvfb = nullptr;
+    static inline std::string* skipReason = nullptr;
+    static inline std::string* startError = nullptr;
+    engine::Engine eng;
+    engine::Input* input = nullptr;
+    std::shared_ptr<sdl::SdlWindow> window;
+    std::vector<std::string> logs;
+    engine::LogSinkId sink = 0;
+};
+
+TEST_F(SdlWindowTest, OpensPortraitAndLetterboxed) {
+    EXPECT_STREQ(SDL_GetWindowTitle(window->window()), "Brainteaser");
+    sdl::ScreenMapping m = window->mapping();
+    EXPECT_EQ(m.windowWidth, 540);
+    EXPECT_EQ(m.windowHeight, 960);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(window->renderer(), &lw, &lh);
+    EXPECT_EQ(lw, 1080);
+    EXPECT_EQ(lh, 1920);
+    EXPECT_TRUE(SDL_GetWindowFlags(window->window()) & SDL_WINDOW_RESIZABLE);
+    EXPECT_EQ(engine::Screen::of(eng).width(), 1080);
+    EXPECT_EQ(engine::Screen::of(eng).height(), 1920);
+    EXPECT_THAT(
+        logs, testing::Contains(testing::HasSubstr("renderer \"" + window->rendererName() + "\"")));
+}
+
+TEST_F(SdlWindowTest, ClickArrivesAsPointerInLogicalPixels) {
+    pushMouseButton(true, 54, 96);
+    frames(1);
+    EXPECT_TRUE(input->pointerWentDown());
+    EXPECT_EQ(input->pointerPosition(), (Vec2{108, 1728}));
+    pushMouseButton(false, 270, 480);
+    frames(1);
+    EXPECT_TRUE(input->pointerWentUp());
+    EXPECT_EQ(input->pointerPosition(), (Vec2{540, 960}));
+
+    // A mouse event SDL made from a touch is not a second press.
+    pushMouseButton(true, 100, 100, SDL_TOUCH_MOUSEID);
+    pushMouseButton(false, 100, 100, SDL_TOUCH_MOUSEID);
+    frames(1);
+    EXPECT_TRUE(presses().empty());
+}
+
+TEST_F(SdlWindowTest, FirstTouchIsTheFingerAndASecondIsIgnored) {
+    pushFinger(SDL_FINGERDOWN, 11, 0.5f, 0.5f);
+    pushFinger(SDL_FINGERDOWN, 12, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 12, 0.1f, 0.1f);
+    pushFinger(SDL_FINGERUP, 11, 0.25f, 0.75f);
+    frames(1);
+    EXPECT_THAT(presses(), testing::ElementsAre(InputEvent::pointerDown({540, 960}),
+                                                InputEvent::pointerUp({270, 480})));
+}
+
+TEST_F(SdlWindowTest, BackAndCKeys) {
+    pushKey(true, SDLK_ESCAPE);
+    pushKey(true, SDLK_c);
+    frames(1);
+    EXPECT_TRUE(input->keyWentDown(Key::Escape));
+    EXPECT_TRUE(input->keyWentDown(Key::C));
+    pushKey(false, SDLK_ESCAPE);
+    pushKey(false, SDLK_c);
+    frames(1);
+    pushKey(true, SDLK_AC_BACK);
+    frames(1);
+    EXPECT_TRUE(input->keyWentDown(Key::Escape));
+}
+
+TEST_F(SdlWindowTest, MinimiseAndFocusReachTheEngine) {
+    std::vector<std::string> seen;
+    eng.pauseChanged.subscribe([&](bool p) { seen.push_back(p ? "pause" : "resume"); });
+    eng.focusChanged.subscribe([&](bool f) { seen.push_back(f ? "focus" : "blur"); });
+    pushMouseButton(true, 270, 480);
+    frames(1);
+    ASSERT_TRUE(input->pointerHeld());
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    frames(1);
+    // The press held when focus went is lifted, so nothing stays stuck down.
+    EXPECT_TRUE(input->pointerWentUp());
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    EXPECT_THAT(seen, testing::IsSupersetOf({"blur", "pause", "resume", "focus"}));
+    auto at = [&](const char* what) {
+        return std::find(seen.begin(), seen.end(), what) - seen.begin();
+    };
+    EXPECT_LT(at("pause"), at("resume"));
+}
+
+TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreen) {
+    pushKey(true, SDLK_F11);
+    frames(2);
+    EXPECT_TRUE(window->fullscreen());
+    pushKey(false, SDLK_F11);
+    pushKey(true, SDLK_F11);
+    frames(2);
+    EXPECT_FALSE(window->fullscreen());
+}
+
+TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    auto app = std::make_shared<sdl::SdlApplication>(engine::Application::Info{},
+                                                     [](const std::string&) { return 0; });
+    app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    app->setSleepTimeout(engine::kSleepTimeoutSystemSetting);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    // Asked for before there is a window: the window keeps to it when it opens.
+    window->close();
+    eng.setService<engine::Application>(app);
+    app->setSleepTimeout(engine::kSleepTimeoutNeverSleep);
+    std::string error;
+    window = sdl::SdlWindow::open(eng, settings(), error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(SdlWindowTest, ClosingLetsTexturesGoFirst) {
+    SDL_Texture* texture = SDL_CreateTexture(window->renderer(), SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, 4, 4);
+    ASSERT_TRUE(texture) << SDL_GetError();
+    int raised = 0;
+    window->closing.subscribe([&] {
+        ++raised;
+        SDL_DestroyTexture(texture);
+    });
+    window->close();
+    window->close();
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(window->isOpen());
+    frames(2);  // a closed window's pump and present do nothing
+}
+
+TEST_F(SdlWindowTest, CloseButtonAsksForACleanQuit) {
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    frames(1);
+    EXPECT_TRUE(eng.quitRequested());
+}
+
+TEST_F(SdlWindowTest, SigtermAsksForACleanQuit) {
+    struct sigaction current {};
+    ::sigaction(SIGTERM, nullptr, &current);
+    // Raising it with no handler of SDL's would end the test process.
+    if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)
+        GTEST_SKIP() << "SIGTERM was not at its default when SDL started, so SDL left it alone";
+    ::raise(SIGTERM);
+    frames(1);
+    EXPECT_TRUE(eng.quitRequested());
+}
+
+}  // namespace
