@@ -14,8 +14,10 @@ bool ShowWrongCross(engine::SpriteRenderer* icon, engine::Vec3 position, bool un
     DataManager::SetFalseAmount(DataManager::falseAmount() + 1);
     if (DataManager::falseAmount() > 2) {
         DataManager::SetFalseAmount(0);
-        if (unlessHinted) ShowHintTutorialUnlessHinted();
-        else ShowHintTutorial();
+        if (unlessHinted)
+            ShowHintTutorialUnlessHinted();
+        else
+            ShowHintTutorial();
     }
 
     engine::GameObject& object = icon->gameObject();

@@ -12,8 +12,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs.h"
-#include "platform/services/service_settings.h"
 #include "platform/engine/ui_event_system.h"
+#include "platform/services/service_settings.h"
 #include "progress/data_manager.h"
 #include "progress/level_order_file.h"
 #include "progress/remote_config_control.h"
@@ -29,9 +29,13 @@ void GameManager::awake() {
     });
 }
 
-void GameManager::onDestroy() { engine().quitting.unsubscribe(quitSub_); }
+void GameManager::onDestroy() {
+    engine().quitting.unsubscribe(quitSub_);
+}
 
-void GameManager::start() { startRoutine(StartUp()); }
+void GameManager::start() {
+    startRoutine(StartUp());
+}
 
 engine::Routine GameManager::StartUp() {
     engine::application().setSleepTimeout(engine::kSleepTimeoutNeverSleep);

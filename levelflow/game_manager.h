@@ -10,16 +10,13 @@
 #include <string>
 
 #include "core/ombrel_common_singleton.h"
+#include "platform/engine/audio_source.h"
 #include "platform/engine/event.h"
 #include "platform/engine/geometry.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/routine.h"
 
 class LevelOrderFile;
-
-namespace engine {
-class AudioSource;
-}
 
 enum class GAME_STATE : std::int32_t { IDLE = 0, PLAYING = 1 };
 

@@ -11,7 +11,9 @@
 #include "progress/data_manager.h"
 #include "progress/localize_manager.h"
 
-void LevelBase::EndLevel() { endLevel = true; }
+void LevelBase::EndLevel() {
+    endLevel = true;
+}
 
 void LevelBase::CompleteLevel() {
     if (engine::GameObject* hint = hintObj.get()) hint->setActive(false);
@@ -30,13 +32,17 @@ void LevelBase::CompleteLevel() {
             c.a = a;
             held->setColor(c);
         };
-        tweens.scale(object, authoredScale, 0.5f).ease(engine::Ease::OutBack).from(engine::Vec3{0, 0, 0});
+        tweens.scale(object, authoredScale, 0.5f)
+            .ease(engine::Ease::OutBack)
+            .from(engine::Vec3{0, 0, 0});
         tweens.tweenFloat(*mark, alphaOf, setAlpha, authoredAlpha, 0.25f)
             .from(0.f)
             .onComplete([held, alphaOf, setAlpha] {
                 engine::SpriteRenderer* r = held.get();
                 if (!r) return;
-                engine::Tweens::of(r->engine()).tweenFloat(*r, alphaOf, setAlpha, 0, 0.25f).delay(2);
+                engine::Tweens::of(r->engine())
+                    .tweenFloat(*r, alphaOf, setAlpha, 0, 0.25f)
+                    .delay(2);
             });
     }
 
@@ -71,7 +77,9 @@ void LevelBase::Warning() {
     ShowHintTutorialUnlessHinted();
 }
 
-void LevelBase::Success() { standin::Haptic(standin::HapticType::SoftImpact); }
+void LevelBase::Success() {
+    standin::Haptic(standin::HapticType::SoftImpact);
+}
 
 void LevelBase::ShowFalseIcon(engine::Vec3 position) {
     ShowWrongCross(falseIcon.get(), position, true);

@@ -14,7 +14,8 @@
 namespace {
 
 void setColliderOf(engine::Component& c, bool on) {
-    if (auto* collider = c.gameObject().getComponent<engine::Collider2D>()) collider->setEnabled(on);
+    if (auto* collider = c.gameObject().getComponent<engine::Collider2D>())
+        collider->setEnabled(on);
 }
 
 }  // namespace
@@ -34,11 +35,13 @@ std::optional<engine::Vec3> LevelController::pointerWorld() const {
     return world;
 }
 
-engine::Vec3 LevelController::MousePos() const { return pointerWorld().value_or(engine::Vec3{}); }
+engine::Vec3 LevelController::MousePos() const {
+    return pointerWorld().value_or(engine::Vec3{});
+}
 
 void LevelController::SetActiveButtonEraser(bool active) {
     for (auto& tool : itemDrags)
-        if (standin::ItemDrag* t = tool.get()) t->gameObject().setActive(active);
+        if (ItemDrag* t = tool.get()) t->gameObject().setActive(active);
 }
 
 void LevelController::ShowFalseIcon(engine::Vec3 position) {
@@ -66,11 +69,11 @@ void LevelController::press() {
     engine::Collider2D* hit =
         engine::Physics2D::of(engine()).overlapCircle({world->x, world->y}, radiusClick);
     if (!hit) return;
-    auto* tool = hit->gameObject().getComponent<standin::ItemDrag>();
+    auto* tool = hit->gameObject().getComponent<ItemDrag>();
     if (tool) {
         // A pencil left selected goes home before another tool is taken.
         for (auto& other : itemDrags) {
-            standin::ItemDrag* t = other.get();
+            ItemDrag* t = other.get();
             if (t && t->levelType == LevelType::Draw && t->isSelect) t->SetBack();
         }
     }
@@ -80,7 +83,7 @@ void LevelController::press() {
 }
 
 void LevelController::hold() {
-    standin::ItemDrag* tool = currentDrag.get();
+    ItemDrag* tool = currentDrag.get();
     if (!tool) return;
     const engine::Vec3 at = MousePos();
     tool->transform().setPosition({at.x + offset.x, at.y + offset.y, 0});
@@ -123,7 +126,7 @@ engine::Routine LevelController::releaseAfter(double seconds) {
 
 void LevelController::release() {
     LevelBase* level = levelBase.get();
-    if (standin::ItemDrag* tool = currentDrag.get()) {
+    if (ItemDrag* tool = currentDrag.get()) {
         if (!level || tool->levelType != level->levelType) ShowFalseIcon(tool->initPos);
         tool->SetBack();
     }
@@ -135,7 +138,7 @@ void LevelController::release() {
 void LevelController::DrawMode() {
     const engine::Input* input = engine().service<engine::Input>();
     if (!input || !input->pointerWentUp()) return;
-    if (standin::ItemDrag* tool = currentDrag.get()) tool->SetBack();
+    if (ItemDrag* tool = currentDrag.get()) tool->SetBack();
     currentDrag.reset();
     if (LevelBase* level = levelBase.get(); level && !level->endLevel) level->setEnabled(false);
     actionPointerUp.invoke();

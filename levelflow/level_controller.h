@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "levelflow/standins/erase2d_standin.h"
-#include "levelflow/standins/item_drag_standin.h"
 #include "platform/engine/callback_list.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "puzzles/draw_move_erase/item_drag.h"
 
 class LevelBase;
 
@@ -28,7 +28,7 @@ public:
     engine::CallbackList actionPointerDown;
     engine::CallbackList actionPointerUp;
     // The level's tools.
-    std::vector<engine::Ref<standin::ItemDrag>> itemDrags;
+    std::vector<engine::Ref<ItemDrag>> itemDrags;
     // The level switched on and off.
     engine::Ref<LevelBase> levelBase;
     // Optional draw level, on only in Draw mode.
@@ -48,7 +48,7 @@ public:
     engine::Vec2 offset{0, 0.25f};
     Mode mode = Mode::Normal;
     // The tool being carried.
-    engine::Ref<standin::ItemDrag> currentDrag;
+    engine::Ref<ItemDrag> currentDrag;
 
     // The pointer in world coordinates through the main camera, z = 0.
     engine::Vec3 MousePos() const;

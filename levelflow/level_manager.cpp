@@ -99,7 +99,8 @@ void LevelManager::Init(const std::string& data, std::function<void()> callback)
 
 void LevelManager::InitLevel() {
     if (LevelBase* level = CurrentLevel.get()) engine().destroy(level->gameObject());
-    if (engine::GameObject* root = levelRoot.get(); root && root->isAlive()) engine().destroy(*root);
+    if (engine::GameObject* root = levelRoot.get(); root && root->isAlive())
+        engine().destroy(*root);
     CurrentLevel.reset();
     levelRoot.reset();
     PlayLevel();
@@ -109,7 +110,8 @@ void LevelManager::LoadNewLevel() {
     ++TotalPlay;
     DataManager::SetFalseAmount(0);
     if (!winData.data.empty())
-        if (auto* anim = winData.data.front().skeletonAnimation.get()) anim->gameObject().setActive(false);
+        if (auto* anim = winData.data.front().skeletonAnimation.get())
+            anim->gameObject().setActive(false);
     InitLevel();
     CheckRate();
 }
@@ -120,8 +122,10 @@ void LevelManager::CheckRate() {
     if (!contains(levelRate, display + 1)) return;
     DataManager::SetRateIndex(display);
     if (DataManager::rate()) return;
-    if (auto* assets = engine().service<engine::Assets>()) assets->instantiate("UI/Rate");
-    else engine::logError("LevelManager: no asset service to open UI/Rate");
+    if (auto* assets = engine().service<engine::Assets>())
+        assets->instantiate("UI/Rate");
+    else
+        engine::logError("LevelManager: no asset service to open UI/Rate");
 }
 
 void LevelManager::CheckUnlockLevelBonus() {
@@ -164,10 +168,12 @@ void LevelManager::CompleteLevel(const std::string& textWin) {
 void LevelManager::showWin(const std::string& textWin) {
     if (UIManager* ui = UIManager::Instance()) ui->ShowPopup<WinPopup>({textWin});
     if (!winData.data.empty())
-        if (auto* anim = winData.data.front().skeletonAnimation.get()) anim->gameObject().setActive(true);
+        if (auto* anim = winData.data.front().skeletonAnimation.get())
+            anim->gameObject().setActive(true);
     winData.winAction.invoke();
     for (const auto& animation : winData.data) animation.Play();
-    if (CurrentLevel) EventLevel::SentEventComplete("Level" + std::to_string(DataManager::CurrentLevelDisplay()));
+    if (CurrentLevel)
+        EventLevel::SentEventComplete("Level" + std::to_string(DataManager::CurrentLevelDisplay()));
 }
 
 void LevelManager::JumpToLevel(int level) {
@@ -254,16 +260,19 @@ engine::Routine LevelManager::StartLevel() {
         if (level) break;
 
         const std::string key = levelTable.GetLevel(first + skipped);
-        engine::logError(std::string("levelLoader.Status ") + engine::loadStatusName(load.status()));
+        engine::logError(std::string("levelLoader.Status ") +
+                         engine::loadStatusName(load.status()));
         engine::logError("Level " + key + " (play position " + std::to_string(first + skipped) +
                          ") could not be loaded: " +
                          (load.error().empty() ? std::string("not a level object") : load.error()));
         levelLoader.release();
-        if (engine::GameObject* root = levelRoot.get(); root && root->isAlive()) engine().destroy(*root);
+        if (engine::GameObject* root = levelRoot.get(); root && root->isAlive())
+            engine().destroy(*root);
         levelRoot.reset();
         if (++skipped >= attempts) {
-            engine::logError("No level could be loaded from play position " + std::to_string(first) +
-                             " after " + std::to_string(attempts) + " attempts");
+            engine::logError("No level could be loaded from play position " +
+                             std::to_string(first) + " after " + std::to_string(attempts) +
+                             " attempts");
             co_return;
         }
         nextLevelLoader = loadLevel(levelTable.GetLevel(first + skipped));
@@ -282,8 +291,10 @@ engine::Routine LevelManager::StartLevel() {
         if (m && m->loadGeneration_ == generation) m->OnLoadDone(preload);
     };
     // An invalid handle never completes: it has failed already.
-    if (nextLevelLoader.isValid()) nextLevelLoader.onCompleted(done);
-    else done(nextLevelLoader);
+    if (nextLevelLoader.isValid())
+        nextLevelLoader.onCompleted(done);
+    else
+        done(nextLevelLoader);
 }
 
 void LevelManager::skipUnloadable(int from, int skipped) {

@@ -1,5 +1,7 @@
 #include "levelflow/levelflow_registry.h"
 
+#include <typeinfo>
+
 #include "levelflow/game_manager.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_controller.h"
@@ -16,16 +18,18 @@
 #include "platform/engine/sprite_renderer.h"
 
 void registerLevelflowComponents(engine::ComponentRegistry& registry) {
-    registry.registerEnum<LevelType>("LevelType", {{"Erase", LevelType::Erase},
-                                                   {"Find", LevelType::Find},
-                                                   {"DragAndDrop", LevelType::DragAndDrop},
-                                                   {"Draw", LevelType::Draw},
-                                                   {"ChooseCorrect", LevelType::ChooseCorrect},
-                                                   {"Click", LevelType::Click},
-                                                   {"Sort", LevelType::Sort}});
+    // The draggable items register the level kinds too; whichever comes first serves both.
+    if (!registry.enumInfo(typeid(LevelType)))
+        registry.registerEnum<LevelType>("LevelType", {{"Erase", LevelType::Erase},
+                                                       {"Find", LevelType::Find},
+                                                       {"DragAndDrop", LevelType::DragAndDrop},
+                                                       {"Draw", LevelType::Draw},
+                                                       {"ChooseCorrect", LevelType::ChooseCorrect},
+                                                       {"Click", LevelType::Click},
+                                                       {"Sort", LevelType::Sort}});
     registry.registerEnum<Mode>("Mode", {{"Normal", Mode::Normal}, {"Draw", Mode::Draw}});
-    registry.registerEnum<GAME_STATE>("GAME_STATE",
-                                      {{"IDLE", GAME_STATE::IDLE}, {"PLAYING", GAME_STATE::PLAYING}});
+    registry.registerEnum<GAME_STATE>(
+        "GAME_STATE", {{"IDLE", GAME_STATE::IDLE}, {"PLAYING", GAME_STATE::PLAYING}});
 
     registry.registerRecord<standin::DataAnimation>("DataAnimation")
         .field("animation", &standin::DataAnimation::animation)
@@ -88,6 +92,7 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
     registry.add<GameManager>("GameManager")
         .ref("cheatPanel", &GameManager::cheatPanel)
         .field("gameState", &GameManager::gameState)
+        .ref("eraserSound", &GameManager::eraserSound)
         .field("isShowDebug", &GameManager::isShowDebug)
         .op("NextLevel", &GameManager::NextLevel);
 }
@@ -105,8 +110,5 @@ void registerLevelflowStandins(engine::ComponentRegistry& registry) {
     registry.add<BonusLevelManager>("BonusLevelManager")
         .field("levelBonusCount", &BonusLevelManager::levelBonusCount)
         .op("Show", &BonusLevelManager::Show);
-    registry.add<standin::ItemDrag>("ItemDrag")
-        .ref("collider", &standin::ItemDrag::collider)
-        .field("levelType", &standin::ItemDrag::levelType);
     registry.add<standin::Erase2D>("Erase2D");
 }

@@ -7,11 +7,17 @@ std::vector<std::string>& audioCalls() {
     return calls;
 }
 
-void PlayEffect(const std::string& clip, float) { audioCalls().push_back("effect:" + clip); }
+void PlayEffect(const std::string& clip, float) {
+    audioCalls().push_back("effect:" + clip);
+}
 
-void StopSound() { audioCalls().push_back("stop"); }
+void StopSound() {
+    audioCalls().push_back("stop");
+}
 
-void InitSound() { audioCalls().push_back("init"); }
+void InitSound() {
+    audioCalls().push_back("init");
+}
 
 void Haptic(HapticType type) {
     audioCalls().push_back(type == HapticType::SoftImpact ? "haptic:SoftImpact" : "haptic:Failure");

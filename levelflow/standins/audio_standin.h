@@ -2,8 +2,8 @@
 // Stand-in for the sound manager, the effect player and the haptics until they
 // land in audio/. Each call is recorded so tests can see it. Swap each call
 // for the real one:
-//   standin::PlayEffect("clap", 1)  -> SoundEx::Play(SoundManager::Instance()->SoundTable().clap, 1)
-//   standin::StopSound()            -> SoundManager::Instance()->StopSound()
+//   standin::PlayEffect("clap", 1)  -> SoundEx::Play(SoundManager::Instance()->SoundTable().clap,
+//   1) standin::StopSound()            -> SoundManager::Instance()->StopSound()
 //   standin::InitSound()            -> SoundManager::Instance()->Init()
 //   standin::Haptic(HapticType::X)  -> VibrateManager::Instance()->Haptic(services::HapticType::X)
 

@@ -11,7 +11,8 @@ bool BonusLevelManager::CheckCanUnlockNextLevelBonus() const {
 
 void BonusLevelManager::UnLockNewLevelBonus() {
     int index = DataManager::currentLevelBonus();
-    if (std::find(unlocked.begin(), unlocked.end(), index) == unlocked.end()) unlocked.push_back(index);
+    if (std::find(unlocked.begin(), unlocked.end(), index) == unlocked.end())
+        unlocked.push_back(index);
 }
 
 void BonusLevelManager::Show() {

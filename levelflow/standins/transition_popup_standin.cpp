@@ -12,11 +12,12 @@ void TransitionPopup::Show(std::function<void()> onComplete) {
     alpha = 0;
     engine::Ref<TransitionPopup> self(this);
     engine::Tweens::of(engine())
-        .tweenFloat(*this, [self] { return self ? self->alpha : 0.f; },
-                    [self](float a) {
-                        if (self) self->alpha = a;
-                    },
-                    1, duration)
+        .tweenFloat(
+            *this, [self] { return self ? self->alpha : 0.f; },
+            [self](float a) {
+                if (self) self->alpha = a;
+            },
+            1, duration)
         .ease(engine::Ease::Linear)
         .unscaled()
         .onComplete([onComplete = std::move(onComplete)] {
@@ -29,11 +30,12 @@ void TransitionPopup::Hide(std::function<void()> onComplete) {
     alpha = 1;
     engine::Ref<TransitionPopup> self(this);
     engine::Tweens::of(engine())
-        .tweenFloat(*this, [self] { return self ? self->alpha : 0.f; },
-                    [self](float a) {
-                        if (self) self->alpha = a;
-                    },
-                    0, duration)
+        .tweenFloat(
+            *this, [self] { return self ? self->alpha : 0.f; },
+            [self](float a) {
+                if (self) self->alpha = a;
+            },
+            0, duration)
         .ease(engine::Ease::Linear)
         .unscaled()
         .onComplete([self, onComplete = std::move(onComplete)] {

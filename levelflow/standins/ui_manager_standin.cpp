@@ -32,11 +32,14 @@ void UIManager::StartLevel() {
 void UIManager::ShowMainUI() {
     LevelManager* manager = LevelManager::Instance();
     LevelBase* level = manager ? manager->CurrentLevel.get() : nullptr;
-    ShowPopup<MainPopup>({std::string("LEVEL ") + std::to_string(DataManager::CurrentLevelDisplay() + 1),
-                          level ? level->title : std::string()});
+    ShowPopup<MainPopup>(
+        {std::string("LEVEL ") + std::to_string(DataManager::CurrentLevelDisplay() + 1),
+         level ? level->title : std::string()});
 }
 
-void UIManager::HideMainUI() { HidePopup<MainPopup>(); }
+void UIManager::HideMainUI() {
+    HidePopup<MainPopup>();
+}
 
 void UIManager::InitTool() {
     LevelManager* manager = LevelManager::Instance();
@@ -44,4 +47,6 @@ void UIManager::InitTool() {
     ShowPopup<Tool>({level ? level->levelType : LevelType::Erase});
 }
 
-void UIManager::cantFind() { engine::log("Cant Find Popup"); }
+void UIManager::cantFind() {
+    engine::log("Cant Find Popup");
+}

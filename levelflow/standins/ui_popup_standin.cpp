@@ -2,7 +2,9 @@
 
 #include "platform/engine/trace.h"
 
-UIPopup* UIPopup::Init(const std::vector<std::any>&) { return this; }
+UIPopup* UIPopup::Init(const std::vector<std::any>&) {
+    return this;
+}
 
 void UIPopup::Show() {
     engine::traceEvent("popup", {{"name", Type()}, {"action", "show"}});

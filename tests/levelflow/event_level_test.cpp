@@ -11,16 +11,18 @@
 namespace levelflow_test {
 namespace {
 
-using Parameters = ILevelAnalytics::Parameters;
+using Parameters = std::vector<services::AnalyticsParameter>;
 
 TEST_F(LevelLoopTest, TheEventsCarryTheLevelAndTheProgressAsText) {
     EventLevel::SentEventStart("Level 0");
     EventLevel::SentEventComplete("Level1");
     ASSERT_EQ(analytics->sent.size(), 2u);
     EXPECT_EQ(analytics->sent[0].name, "level_engage");
-    EXPECT_EQ(analytics->sent[0].parameters, (Parameters{{"Level_Index", "Level 0"}, {"progress", "Start"}}));
+    EXPECT_EQ(analytics->sent[0].parameters,
+              (Parameters{{"Level_Index", "Level 0"}, {"progress", "Start"}}));
     EXPECT_EQ(analytics->sent[1].name, "level_engage_passed");
-    EXPECT_EQ(analytics->sent[1].parameters, (Parameters{{"Level_Index", "Level1"}, {"progress", "Complete"}}));
+    EXPECT_EQ(analytics->sent[1].parameters,
+              (Parameters{{"Level_Index", "Level1"}, {"progress", "Complete"}}));
 }
 
 TEST_F(LevelLoopTest, AFailingAnalyticsCallIsLoggedAndPlayGoesOn) {
@@ -32,8 +34,9 @@ TEST_F(LevelLoopTest, AFailingAnalyticsCallIsLoggedAndPlayGoesOn) {
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
     EXPECT_EQ(popupEvents("WinPopup", "show"), 1);
-    EXPECT_THAT(messages(engine::LogLevel::Error),
-                testing::Contains(testing::HasSubstr("level_engage_passed failed: analytics offline")));
+    EXPECT_THAT(
+        messages(engine::LogLevel::Error),
+        testing::Contains(testing::HasSubstr("level_engage_passed failed: analytics offline")));
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ protected:
         LevelManager& m = startLoop();
         return *m.CurrentLevel;
     }
-    engine::GameObject& child(LevelBase& level, const char* name) { return *level.gameObject().findChild(name); }
+    engine::GameObject& child(LevelBase& level, const char* name) {
+        return *level.gameObject().findChild(name);
+    }
     int wrongSounds() const {
         int n = 0;
         for (auto& call : standin::audioCalls())

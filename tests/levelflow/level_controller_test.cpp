@@ -56,15 +56,18 @@ protected:
         engine.tick();  // frame 0: the controller starts
     }
 
-    standin::ItemDrag* tool(engine::GameObject& parent, const char* name, engine::Vec3 at, LevelType type) {
+    ItemDrag* tool(engine::GameObject& parent, const char* name, engine::Vec3 at, LevelType type) {
         engine::GameObject& o = engine.createChild(parent, name);
         o.transform().setLocalPosition(at);
         o.addComponent<engine::BoxCollider2D>()->setSize({1, 1});
-        auto* t = o.addComponent<standin::ItemDrag>();
+        auto* t = o.addComponent<ItemDrag>();
         t->levelType = type;
+        t->collider.reset(o.getComponent<engine::Collider2D>());
         return t;
     }
-    engine::Collider2D* pictureCollider() { return mainEraser->gameObject().getComponent<engine::Collider2D>(); }
+    engine::Collider2D* pictureCollider() {
+        return mainEraser->gameObject().getComponent<engine::Collider2D>();
+    }
     // Drags from `from` to `to` (world), pressing in frame `press` and lifting 10 frames later.
     void drag(std::int64_t press, engine::Vec3 from, engine::Vec3 to) {
         input->drag(press, screenOf(from), screenOf(to), 10);
@@ -73,8 +76,8 @@ protected:
     ProbeLevel* level = nullptr;
     LevelController* controller = nullptr;
     engine::SpriteRenderer* cross = nullptr;
-    standin::ItemDrag* eraser = nullptr;
-    standin::ItemDrag* pencil = nullptr;
+    ItemDrag* eraser = nullptr;
+    ItemDrag* pencil = nullptr;
     standin::Erase2D* mainEraser = nullptr;
     standin::Erase2D* layer = nullptr;
     int downs = 0;
@@ -126,7 +129,7 @@ TEST_F(LevelControllerTest, AWrongToolGoesHomeWithACrossAtItsStart) {
     EXPECT_EQ(cross->transform().localPosition(), (engine::Vec3{2, -3, 0}));
     EXPECT_EQ(DataManager::falseAmount(), 1);
     EXPECT_EQ(pencil->transform().localPosition(), (engine::Vec3{2, -3, 0}));
-    EXPECT_EQ(pencil->setBacks, 1);
+    EXPECT_FALSE(pencil->isSelect);
     EXPECT_THAT(standin::audioCalls(), testing::Contains("effect:wrong"));
 }
 
@@ -144,7 +147,6 @@ TEST_F(LevelControllerTest, TakingAnotherToolSendsASelectedPencilHomeFirst) {
     pencil->transform().setLocalPosition({3, 3, 0});
     input->push(2, engine::InputEvent::pointerDown(screenOf({0, -3, 0})));
     run(3);
-    EXPECT_EQ(pencil->setBacks, 1);
     EXPECT_FALSE(pencil->isSelect);
     EXPECT_EQ(pencil->transform().localPosition(), (engine::Vec3{2, -3, 0}));
     EXPECT_EQ(controller->currentDrag.get(), eraser);

@@ -7,16 +7,15 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "analytics/analytics_events.h"
 #include "core/timer.h"
-#include "levelflow/level_analytics.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/levelflow_registry.h"
@@ -33,42 +32,52 @@
 #include "platform/engine/registry.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/trace.h"
+#include "platform/services/analytics_service.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
+#include "puzzles/draw_move_erase/drag_components.h"
 
 namespace levelflow_test {
 
-// Keeps every level event; throws instead when told to.
-class RecordingAnalytics : public ILevelAnalytics {
+// Keeps every event; throws instead when told to.
+class RecordingAnalytics : public services::IAnalyticsService {
 public:
     struct Sent {
         std::string name;
-        Parameters parameters;
+        std::vector<services::AnalyticsParameter> parameters;
     };
     std::vector<Sent> sent;
     bool fail = false;
 
-    void LogEvent(const std::string& name, const Parameters& parameters) override {
-        if (fail) throw std::runtime_error("analytics offline");
-        sent.push_back({name, parameters});
+    void checkDependencies(DependencyCallback done) override {
+        if (done) done(services::DependencyStatus::Available);
     }
     // The "Level_Index" of every event of that name, in order.
     std::vector<std::string> levels(const std::string& name) const {
         std::vector<std::string> out;
         for (auto& s : sent)
             if (s.name == name)
-                for (auto& [k, v] : s.parameters)
-                    if (k == "Level_Index") out.push_back(v);
+                for (auto& p : s.parameters)
+                    if (p.name == "Level_Index") out.push_back(std::get<std::string>(p.value));
         return out;
     }
+
+protected:
+    void recordEvent(const std::string& name,
+                     const std::vector<services::AnalyticsParameter>& parameters) override {
+        if (fail) throw std::runtime_error("analytics offline");
+        sent.push_back({name, parameters});
+    }
+    void recordUserProperty(const std::string&, const std::string&) override {}
 };
 
 class LevelLoopTest : public testing::Test {
 protected:
     LevelLoopTest() {
         engine::setConsoleLogging(false);
-        sink_ = engine::addLogSink(
-            [this](engine::LogLevel level, const std::string& text) { logged.emplace_back(level, text); });
+        sink_ = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
+            logged.emplace_back(level, text);
+        });
         store = std::make_shared<engine::Preferences>();
         engine::installPreferences(store);
         trace = std::make_shared<engine::Trace>();
@@ -80,12 +89,14 @@ protected:
 
         registerLevelflowComponents(registry);
         registerLevelflowStandins(registry);
+        registerDragComponents(registry);
         registry.add<engine::SpriteRenderer>("SpriteRenderer");
-        auto opened = engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);
+        auto opened =
+            engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);
         if (!opened.value) throw std::runtime_error(opened.error);
         engine.setService<engine::Assets>(opened.value);
         analytics = std::make_shared<RecordingAnalytics>();
-        engine.setService<ILevelAnalytics>(analytics);
+        analytics::install(engine, analytics);
 
         input = std::make_shared<engine::ScriptedInput>();
         engine::Input::install(engine).addBackend(input);
@@ -113,7 +124,8 @@ protected:
         auto* remote = engine.createObject("RemoteConfig").addComponent<RemoteConfigControl>();
         remote->configVersion.StageOrder = stageOrder;
         remote->configVersion.EnableLevelBonus = enableLevelBonus;
-        engine::preferences().setString(RemoteConfigControl::remoteKey, remote->configVersion.ToJson());
+        engine::preferences().setString(RemoteConfigControl::remoteKey,
+                                        remote->configVersion.ToJson());
     }
     // Makes the level manager (after `setup`), and runs until a level has started.
     LevelManager& startLoop(const std::function<void(LevelManager&)>& setup = {}) {
@@ -138,7 +150,8 @@ protected:
     }
 
     // Trace events of `kind` whose field `field` equals `value` (any, when empty).
-    std::vector<nlohmann::ordered_json> events(const std::string& kind, const std::string& field = "",
+    std::vector<nlohmann::ordered_json> events(const std::string& kind,
+                                               const std::string& field = "",
                                                const std::string& value = "") const {
         std::vector<nlohmann::ordered_json> out;
         for (auto& e : trace->events()) {

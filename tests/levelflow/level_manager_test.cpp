@@ -6,7 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +30,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-MainPopup& hud() { return *UIManager::Instance()->GetPopup<MainPopup>(); }
-WinPopup& winPopup() { return *UIManager::Instance()->GetPopup<WinPopup>(); }
+MainPopup& hud() {
+    return *UIManager::Instance()->GetPopup<MainPopup>();
+}
+WinPopup& winPopup() {
+    return *UIManager::Instance()->GetPopup<WinPopup>();
+}
 
 TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheHandOnce) {
     LevelManager& m = startLoop();
@@ -115,7 +118,8 @@ TEST_P(SolveTest, ASolveMovesExactlyItsCounters) {
     DataManager::SetCurrentLevelDisplay(c.current);
     DataManager::SetLevelWinAmount(7);
     DataManager::SetRateIndex(3);
-    LevelManager& m = startLoop([&](LevelManager& lm) { lm.levelShowLevelBonus = c.levelShowLevelBonus; });
+    LevelManager& m =
+        startLoop([&](LevelManager& lm) { lm.levelShowLevelBonus = c.levelShowLevelBonus; });
     m.CurrentLevel->CompleteLevel();
     EXPECT_EQ(DataManager::CurrentLevel(), c.wantCurrent);
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), c.wantCurrent);
@@ -151,7 +155,8 @@ TEST_P(RandomTailTest, PastTheEndTheShuffledOrderIsPlayed) {
     Strings keys = m.index;
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(sorted, keys);
-    EXPECT_THAT(levelKeys("started"), ElementsAre(m.levelTable.RandomLevel[GetParam().randomIndex]));
+    EXPECT_THAT(levelKeys("started"),
+                ElementsAre(m.levelTable.RandomLevel[GetParam().randomIndex]));
 }
 
 // CurrentLevel = count gives RandomLevel[0]; 2 × count + 3 gives RandomLevel[3].
@@ -255,8 +260,8 @@ TEST_F(LevelLoopTest, NextLoadsTheNextLevelOnceAtTheTransitionMidpoint) {
 }
 
 TEST_F(LevelLoopTest, QuittingOnAReplayRestartsAtTheFrontierNextLaunch) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("levelflow_quit_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("levelflow_quit_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     {
         std::shared_ptr<engine::Preferences> disk = engine::Preferences::open(dir);
@@ -320,7 +325,8 @@ TEST_P(UnloadableLevelTest, ALevelThatCannotBeLoadedIsSkippedForTheNextThatLoads
     Strings errors = messages(engine::LogLevel::Error);
     for (const std::string& key : c.wantMissing)
         EXPECT_THAT(errors, testing::Contains(HasSubstr("Level " + key + " ("))) << key;
-    EXPECT_THAT(analytics->levels("level_engage"), ElementsAre("Level " + std::to_string(c.wantCurrent)));
+    EXPECT_THAT(analytics->levels("level_engage"),
+                ElementsAre("Level " + std::to_string(c.wantCurrent)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,7 +58,8 @@ TEST_F(TapToWinLevelTest, ATapOnTheUiDoesNotReachTheLevel) {
     input->tap(engine.frameCount(), screenOf({0, 0, 0}));
     run(2);
     EXPECT_FALSE(level.isSuccess);
-    input->tap(engine.frameCount(), screenOf({0, 0.8f, 0}));  // above the button, still on the level
+    input->tap(engine.frameCount(),
+               screenOf({0, 0.8f, 0}));  // above the button, still on the level
     run(2);
     EXPECT_TRUE(level.isSuccess);
 }
