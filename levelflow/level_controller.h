@@ -4,6 +4,7 @@
 // level's kind is dragged (and for two frame times after the lift). A wrong
 // tool goes home with a cross at its start position.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
