@@ -1,0 +1,349 @@
+#include "levelflow/level_manager.h"
+
+#include <algorithm>
+
+#include "core/timer.h"
+#include "levelflow/event_level.h"
+#include "levelflow/hint_tutorial.h"
+#include "levelflow/level_base.h"
+#include "levelflow/mask_manager.h"
+#include "levelflow/standins/audio_standin.h"
+#include "levelflow/standins/bonus_level_manager_standin.h"
+#include "levelflow/standins/transition_popup_standin.h"
+#include "levelflow/standins/ui_manager_standin.h"
+#include "levelflow/standins/win_popup_standin.h"
+#include "platform/engine/application.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs.h"
+#include "platform/engine/trace.h"
+#include "platform/services/service_settings.h"
+#include "platform/services/web_request.h"
+#include "progress/config_level.h"
+#include "progress/data_manager.h"
+#include "progress/level_order.h"
+#include "progress/localize_manager.h"
+#include "progress/remote_config_control.h"
+
+namespace {
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+const ConfigLevel& configInForce() {
+    static const ConfigLevel defaults;
+    RemoteConfigControl* remote = RemoteConfigControl::instance.get();
+    return remote ? remote->configVersion : defaults;
+}
+
+void traceLevel(const std::string& key, int position, const char* action) {
+    engine::traceEvent("level", {{"key", key}, {"index", position}, {"action", action}});
+}
+
+}  // namespace
+
+void LevelManager::awake() {
+    engine::Ref<LevelManager> self(this);
+    quitSub_ = engine().quitting.subscribe([self] {
+        if (LevelManager* m = self.get()) m->onQuit();
+    });
+}
+
+void LevelManager::onDestroy() {
+    engine().quitting.unsubscribe(quitSub_);
+    levelLoader.release();
+    nextLevelLoader.release();
+}
+
+void LevelManager::start() {
+    index = ParseStageOrder(configInForce().StageOrder);
+    levelTable.levelKeys = index;
+
+    if (UIManager* ui = UIManager::Instance()) {
+        ui->Init([] {
+            standin::InitSound();
+            if (!DataManager::IsDoneTutorials()) {
+                ShowHintTutorial();
+                DataManager::SetIsDoneTutorials(true);
+            }
+        });
+    }
+    engine::log("Version: " + engine::application().version());
+    if (LocalizeManager* texts = LocalizeManager::Instance()) texts->Init();
+    Init("", nullptr);
+}
+
+void LevelManager::update() {
+    if (!isPlay) {
+        timePlay = 0;
+        return;
+    }
+    if (isShowTutorial) return;
+    if (timePlay > kIdleHintSeconds) {
+        timePlay = 0;
+        ShowHintTutorial();
+        isShowTutorial = true;
+    } else {
+        timePlay += engine().time().deltaTime();
+    }
+}
+
+void LevelManager::Init(const std::string& data, std::function<void()> callback) {
+    dataFetch = data;
+    SortLevel(levelTable, data);
+    levelTable.RandomLevel = MakeRandomLevel(index);
+    InitLevel();
+    if (callback) callback();
+}
+
+void LevelManager::InitLevel() {
+    if (LevelBase* level = CurrentLevel.get()) engine().destroy(level->gameObject());
+    if (engine::GameObject* root = levelRoot.get(); root && root->isAlive())
+        engine().destroy(*root);
+    CurrentLevel.reset();
+    levelRoot.reset();
+    PlayLevel();
+}
+
+void LevelManager::LoadNewLevel() {
+    ++TotalPlay;
+    DataManager::SetFalseAmount(0);
+    if (!winData.data.empty())
+        if (auto* anim = winData.data.front().skeletonAnimation.get())
+            anim->gameObject().setActive(false);
+    InitLevel();
+    CheckRate();
+}
+
+void LevelManager::CheckRate() {
+    const int display = DataManager::CurrentLevelDisplay();
+    if (DataManager::RateIndex() >= display) return;
+    if (!contains(levelRate, display + 1)) return;
+    DataManager::SetRateIndex(display);
+    if (DataManager::rate()) return;
+    if (auto* assets = engine().service<engine::Assets>())
+        assets->instantiate("UI/Rate");
+    else
+        engine::logError("LevelManager: no asset service to open UI/Rate");
+}
+
+void LevelManager::CheckUnlockLevelBonus() {
+    const int frontier = DataManager::levelUnlockAmount();
+    if (DataManager::CurrentLevel() < frontier) return;
+    if (!contains(levelShowLevelBonus, frontier + 1)) return;
+    BonusLevelManager* bonus = BonusLevelManager::Instance();
+    if (!bonus || !bonus->CheckCanUnlockNextLevelBonus()) return;
+    bonus->isFirstShow = true;
+    bonus->UnLockNewLevelBonus();
+    DataManager::SetLevelWinAmount(0);
+    if (configInForce().EnableLevelBonus) {
+        engine::Ref<BonusLevelManager> held(bonus);
+        actionLoadLevelComplete.push_back([held] {
+            if (BonusLevelManager* b = held.get()) b->Show();
+        });
+    }
+}
+
+void LevelManager::CompleteLevel(const std::string& textWin) {
+    isPlay = false;
+    DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
+    DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
+    if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
+        DataManager::SetLevelUnlockAmount(DataManager::levelUnlockAmount() + 1);
+        DataManager::SetLevelWinAmount(DataManager::levelWinAmount() + 1);
+        if (contains(levelShowLevelBonus, DataManager::levelUnlockAmount() + 1))
+            DataManager::SetCurrentLevelBonus(DataManager::currentLevelBonus() + 1);
+    }
+    traceLevel(currentKey_, currentPosition_, "completed");
+    if (UIManager* ui = UIManager::Instance()) ui->HideMainUI();
+
+    engine::Ref<LevelManager> self(this);
+    Timer::DelayedCall(kWinPopupDelay, [self, textWin] {
+        if (LevelManager* m = self.get()) m->showWin(textWin);
+    });
+    OnCompleteLevel.invoke();
+}
+
+void LevelManager::showWin(const std::string& textWin) {
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPopup<WinPopup>({textWin});
+    if (!winData.data.empty())
+        if (auto* anim = winData.data.front().skeletonAnimation.get())
+            anim->gameObject().setActive(true);
+    winData.winAction.invoke();
+    for (const auto& animation : winData.data) animation.Play();
+    if (CurrentLevel)
+        EventLevel::SentEventComplete("Level" + std::to_string(DataManager::CurrentLevelDisplay()));
+}
+
+void LevelManager::JumpToLevel(int level) {
+    // The catalogue takes no negative position.
+    level = std::max(level, 0);
+    DataManager::SetCurrentLevel(level);
+    DataManager::SetCurrentLevelDisplay(level);
+    LoadNewLevel();
+}
+
+void LevelManager::DetectLevelTest(int level) {
+    DataManager::SetCurrentLevel(std::max(level, 0));
+    PlayLevel();
+}
+
+void LevelManager::CheckConnect() {
+    engine::log("checking connection....");
+    engine::Ref<LevelManager> self(this);
+    auto lost = [self] {
+        LevelManager* m = self.get();
+        if (!m) return;
+        engine::log("lost connection");
+        if (engine::GameObject* popup = m->popUpCheckInternet.get()) {
+            popup->setActive(true);
+            return;
+        }
+        if (auto* assets = m->engine().service<engine::Assets>())
+            m->popUpCheckInternet.reset(assets->instantiate("UI/Check Connect"));
+    };
+    const auto* serviceSettings = engine().service<services::ServiceSettings>();
+    const std::string url = serviceSettings ? serviceSettings->connectivityCheckUrl : "";
+    auto* web = engine().service<services::WebRequests>();
+    if (!web || url.empty()) {
+        // No client or no page to ask: the check cannot succeed.
+        lost();
+        return;
+    }
+    web->get(url, [lost](const services::WebRequest& request) {
+        if (!request.succeeded()) lost();
+    });
+}
+
+engine::AssetHandle LevelManager::loadLevel(const std::string& key) {
+    auto* assets = engine().service<engine::Assets>();
+    if (!assets) {
+        engine::logError("LevelManager: no asset service to load " + key);
+        return {};
+    }
+    return assets->loadAsync(key);
+}
+
+void LevelManager::PlayLevel() {
+    ++loadGeneration_;
+    if (startRoutine_) stopRoutine(startRoutine_);
+    // A preload nobody will start any more (the same key is asked for again below).
+    nextLevelLoader.release();
+    nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
+    startRoutine_ = startRoutine(StartLevel());
+}
+
+// Unloadable levels. The stored position's level is tried first; when its
+// load fails, the error is logged with the key and the next play position is
+// tried, up to kMaxLoadAttempts positions (fewer when the play order is
+// shorter). The first one that loads is played and the stored counters move to
+// it: CurrentLevel and CurrentLevelDisplay by the positions skipped, and the
+// frontier too when it was among them, so a quit and relaunch does not land on
+// the broken level again. When none loads, the counters stay where they were
+// and no level starts; the next InitLevel tries again.
+engine::Routine LevelManager::StartLevel() {
+    const std::uint64_t generation = loadGeneration_;
+    const int first = DataManager::CurrentLevel();
+    const int attempts = std::clamp(LevelAmount(), 1, kMaxLoadAttempts);
+    int skipped = 0;
+    std::shared_ptr<const engine::ObjectTemplate> level;
+    while (true) {
+        // The level that was on screen is gone: give its load back.
+        levelLoader.release();
+        levelLoader = nextLevelLoader;
+        nextLevelLoader = {};
+        engine::AssetHandle load = levelLoader;
+        co_await load;
+        if (generation != loadGeneration_) co_return;
+        level = load.as<engine::ObjectTemplate>();
+        if (level) break;
+
+        const std::string key = levelTable.GetLevel(first + skipped);
+        engine::logError(std::string("levelLoader.Status ") +
+                         engine::loadStatusName(load.status()));
+        engine::logError("Level " + key + " (play position " + std::to_string(first + skipped) +
+                         ") could not be loaded: " +
+                         (load.error().empty() ? std::string("not a level object") : load.error()));
+        levelLoader.release();
+        if (engine::GameObject* root = levelRoot.get(); root && root->isAlive())
+            engine().destroy(*root);
+        levelRoot.reset();
+        if (++skipped >= attempts) {
+            engine::logError("No level could be loaded from play position " +
+                             std::to_string(first) + " after " + std::to_string(attempts) +
+                             " attempts");
+            co_return;
+        }
+        nextLevelLoader = loadLevel(levelTable.GetLevel(first + skipped));
+    }
+    if (skipped > 0) skipUnloadable(first, skipped);
+
+    currentPosition_ = DataManager::CurrentLevel();
+    currentKey_ = levelLoader.key();
+    levelRoot.reset(&level->instantiate(engine()));
+    traceLevel(currentKey_, currentPosition_, "loaded");
+
+    nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel() + 1));
+    engine::Ref<LevelManager> self(this);
+    auto done = [self, generation](const engine::AssetHandle& preload) {
+        LevelManager* m = self.get();
+        if (m && m->loadGeneration_ == generation) m->OnLoadDone(preload);
+    };
+    // An invalid handle never completes: it has failed already.
+    if (nextLevelLoader.isValid())
+        nextLevelLoader.onCompleted(done);
+    else
+        done(nextLevelLoader);
+}
+
+void LevelManager::skipUnloadable(int from, int skipped) {
+    const int to = from + skipped;
+    DataManager::SetCurrentLevel(to);
+    DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + skipped);
+    const int frontier = DataManager::levelUnlockAmount();
+    if (frontier >= from && frontier < to) DataManager::SetLevelUnlockAmount(to);
+    engine::logWarning("Skipped " + std::to_string(skipped) +
+                       " play position(s) whose level could not be loaded; playing position " +
+                       std::to_string(to));
+}
+
+void LevelManager::OnLoadDone(const engine::AssetHandle& preload) {
+    isLoadNextLevelSuccess = preload.as<engine::ObjectTemplate>() != nullptr;
+    engine::GameObject* root = levelRoot.get();
+    LevelBase* level = root ? root->getComponent<LevelBase>() : nullptr;
+    CurrentLevel.reset(level);
+    if (!level) {
+        engine::log("Something wrong =)), init level fail");
+        return;
+    }
+    if (MaskManager* mask = MaskManager::Instance()) mask->RandomMask();
+    level->InitLocalized();
+    level->BeginLevel();
+    EventLevel::SentEventStart("Level " + std::to_string(DataManager::CurrentLevel()));
+    engine::log("Initialize level success");
+    isShowTutorial = false;
+    isPlay = true;
+    traceLevel(currentKey_, currentPosition_, "started");
+
+    UIManager* ui = UIManager::Instance();
+    if (ui) ui->StartLevel();
+    if (configInForce().EnableLevelBonus) {
+        auto actions = std::move(actionLoadLevelComplete);
+        actionLoadLevelComplete.clear();
+        for (auto& action : actions)
+            if (action) action();
+    }
+    if (ui)
+        if (TransitionPopup* transition = ui->GetPopup<TransitionPopup>())
+            transition->SetDuration(1)->Hide(nullptr);
+}
+
+void LevelManager::onQuit() {
+    // A replay chosen in the level select is not resumed: the next launch starts at the frontier.
+    const int frontier = DataManager::levelUnlockAmount();
+    DataManager::SetCurrentLevel(frontier);
+    DataManager::SetCurrentLevelDisplay(frontier);
+    // The store's own flush at quit may already have run.
+    engine::preferences().save();
+}
