@@ -178,7 +178,7 @@ TEST(SdlAudioFallbackTest, WithoutASoundCardTheGamePlaysSilently) {
     EXPECT_EQ(device->backendName(), "null");
     EXPECT_THAT(logs.warnings, testing::ElementsAre(HasSubstr("Audio: no sound device (")));
     // It still keeps time.
-    engine::VoiceId v = device->play(beep(), 1, false, false);
+    engine::VoiceId v = device->play(beep(0.15f), 1, false, false);
     device->advance(0.1);
     EXPECT_TRUE(device->isPlaying(v));
     device->advance(0.1);
