@@ -180,7 +180,7 @@ int runGame(const Options& options) {
     analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
 
     // Asset files name these types; they are registered before the first load.
-    registerGameComponents(engine::ComponentRegistry::global());
+    registerGameComponents(engine::ComponentRegistry::global(), mediaSource);
     auto opened = engine::Assets::open(eng, findAssets(options));
     if (!opened.value) {
         std::cerr << opened.error << "\n";

@@ -1,15 +1,25 @@
 #include "app/registration.h"
 
+#include "core/core_components.h"
 #include "core/scene_flow_registry.h"
+#include "levelflow/levelflow_registry.h"
+#include "platform/engine/engine_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
+#include "ui/effects_registration.h"
 
 namespace app {
 
-void registerGameComponents(engine::ComponentRegistry& registry) {
-    static bool done = false;
-    if (done) return;
-    done = true;
+void registerGameComponents(engine::ComponentRegistry& registry,
+                            std::shared_ptr<engine::MediaSource> media) {
+    engine::EngineComponentsOptions options;
+    options.media = std::move(media);
+    engine::registerEngineComponents(registry, options);
+    registerCoreComponents(registry);
     registerSceneFlowComponents(registry);
+    registerEffectsComponents(registry);
+    // Stand-ins first, so that a real type registered under the same name wins.
+    registerLevelflowStandins(registry);
+    registerLevelflowComponents(registry);
     registerDragComponents(registry);
 }
 
