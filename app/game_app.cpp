@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
 #include "app/registration.h"
+#include "platform/engine/ui_event_system.h"
+#include "audio/sound_asset.h"
 #include "core/scene_flow_settings.h"
 #include "core/scene_trace.h"
 
@@ -165,6 +167,7 @@ int runGame(const Options& options) {
     eng.setService<engine::MediaSource>(mediaSource);
     engine::Input::install(eng);
     engine::PointerDispatcher::install(eng);
+    engine::UiEventSystem::install(eng);
 
     // Before the first scene: the bus and registry reset on scene unloads, and
     // deferred calls learn when the game quits.
@@ -187,6 +190,7 @@ int runGame(const Options& options) {
         return 1;
     }
     std::shared_ptr<engine::Assets> assets = opened.value;
+    registerAudioAssetKinds(*assets);
     eng.setService(assets);
     auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
     eng.setService(scenes);

@@ -4,6 +4,7 @@
 #include "core/scene_flow_registry.h"
 #include "levelflow/levelflow_registry.h"
 #include "platform/engine/engine_components.h"
+#include "progress/progress_registry.h"
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "ui/effects_registration.h"
 
@@ -15,6 +16,7 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     options.media = std::move(media);
     engine::registerEngineComponents(registry, options);
     registerCoreComponents(registry);
+    registerProgressComponents(registry);
     registerSceneFlowComponents(registry);
     registerEffectsComponents(registry);
     // Stand-ins first, so that a real type registered under the same name wins.

@@ -103,6 +103,7 @@ void registerLevelflowStandins(engine::ComponentRegistry& registry) {
     registry.add<Tool>("Tool").field("isInScene", &UIPopup::isInScene);
     registry.add<WinPopup>("WinPopup")
         .field("isInScene", &UIPopup::isInScene)
+        .ref("textWin", &WinPopup::textWin)
         .op("BtnNext", &WinPopup::BtnNext);
     registry.add<TransitionPopup>("TransitionPopup")
         .field("isInScene", &UIPopup::isInScene)

@@ -7,6 +7,7 @@
 
 UIPopup* WinPopup::Init(const std::vector<std::any>& param) {
     titleWin = popupParamText(param, 0);
+    if (engine::Text* text = textWin.get()) text->setText(titleWin);
     return this;
 }
 

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "levelflow/standins/ui_popup_standin.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/ui_text.h"
 
 class WinPopup : public UIPopup {
 public:
     std::string titleWin;
+    // Shows the win text when set.
+    engine::Ref<engine::Text> textWin;
     // The Next button is live: set when shown, cleared by the first press.
     bool canPress = false;
 

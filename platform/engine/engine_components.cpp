@@ -1,7 +1,9 @@
 #include "platform/engine/engine_components.h"
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "platform/engine/assets.h"
@@ -117,6 +119,23 @@ std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx)
     return clip;
 }
 
+// A text file by its path under the assets folder, read whole.
+std::shared_ptr<const TextAsset> readTextField(const Json& j, FieldContext& ctx) {
+    if (j.is_null()) return nullptr;
+    std::string path = field::readString(j, ctx);
+    if (auto why = checkAssetPath(path)) ctx.fail("text path \"" + path + "\" " + *why);
+    if (Assets* assets = ctx.assets()) {
+        LoadResult text = assets->loadFile(path, TextAsset::kKind);
+        if (!text) ctx.fail(text.error);
+        return text.as<TextAsset>();
+    }
+    std::ifstream in(SpriteContext().assetsRoot / path, std::ios::binary);
+    if (!in) ctx.fail("cannot read the text file \"" + path + "\"");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::make_shared<const TextAsset>(bytes.str());
+}
+
 void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& options) {
     SpriteMaker maker(options.media);
     r.registerFieldType<std::shared_ptr<Sprite>>(
@@ -129,6 +148,7 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
     r.registerFieldType<std::shared_ptr<const SkeletonData>>(
         [maker](const Json& j, FieldContext& ctx) { return maker.skeleton(j, ctx); });
     r.registerFieldType<std::shared_ptr<const AudioClip>>(readClipField);
+    r.registerFieldType<std::shared_ptr<const TextAsset>>(readTextField);
 
     std::vector<std::string> layers =
         options.sortingLayers.empty() ? SortingLayers().names() : options.sortingLayers;

@@ -9,6 +9,8 @@
 //   - std::shared_ptr<Texture>: the same, keeping only the picture (strip materials);
 //   - std::shared_ptr<const SkeletonData>: a skeleton file's path under the
 //     assets folder, loaded with its sprites while the file is read;
+//   - std::shared_ptr<const TextAsset>: a text file's path under the assets
+//     folder, read whole while the file is read;
 //   - std::shared_ptr<const AudioClip>: a sound description file's path under
 //     the assets folder (docs/audio.md), synthesised while the file is read;
 //   - SortingLayerName: one of the known sorting layers;

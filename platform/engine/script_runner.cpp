@@ -5,6 +5,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/log.h"
+#include "platform/engine/ui_rect_transform.h"
 
 namespace engine {
 namespace {
@@ -76,6 +77,12 @@ std::optional<Vec2> ScriptRunner::clickPoint(const ScriptStep& step) {
     }
     for (auto& resolve : resolvers_) {
         if (auto p = resolve(*target)) return p;
+    }
+    // A UI element: the centre of its rectangle on the screen.
+    if (auto* rt = target->getComponent<RectTransform>(); rt && target->activeInHierarchy()) {
+        Screen& screen = Screen::of(engine_);
+        Vec2 size{static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+        return rt->screenRect(size).center();
     }
     for (auto* col : target->getComponents<Collider2D>()) {
         if (!col->enabled()) continue;
