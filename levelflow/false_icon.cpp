@@ -1,7 +1,9 @@
 #include "levelflow/false_icon.h"
 
+#include "audio/sound_ex.h"
+#include "audio/sound_manager.h"
+#include "audio/vibrate_manager.h"
 #include "levelflow/hint_tutorial.h"
-#include "levelflow/standins/audio_standin.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/tween.h"
@@ -9,8 +11,9 @@
 
 bool ShowWrongCross(engine::SpriteRenderer* icon, engine::Vec3 position, bool unlessHinted) {
     if (!icon || icon->gameObject().activeSelf()) return false;
-    standin::PlayEffect("wrong", 1);
-    standin::Haptic(standin::HapticType::Failure);
+    if (SoundManager* sound = SoundManager::Instance()) SoundEx::Play(sound->SoundTable().wrong, 1);
+    if (VibrateManager* vibrate = VibrateManager::Instance())
+        vibrate->Haptic(services::HapticType::Failure);
     DataManager::SetFalseAmount(DataManager::falseAmount() + 1);
     if (DataManager::falseAmount() > 2) {
         DataManager::SetFalseAmount(0);

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "audio/sound_manager.h"
 #include "levelflow/level_manager.h"
-#include "levelflow/standins/audio_standin.h"
 #include "levelflow/standins/plugin_manager_standin.h"
 #include "levelflow/standins/transition_popup_standin.h"
 #include "levelflow/standins/ui_manager_standin.h"
@@ -62,7 +62,7 @@ bool GameManager::IsPointerOverUIElement() {
 }
 
 void GameManager::NextLevel() {
-    standin::StopSound();
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopSound();
     UIManager* ui = UIManager::Instance();
     TransitionPopup* transition = ui ? ui->ShowPopup<TransitionPopup>() : nullptr;
     if (!transition) return;

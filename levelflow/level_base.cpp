@@ -1,9 +1,11 @@
 #include "levelflow/level_base.h"
 
+#include "audio/sound_ex.h"
+#include "audio/sound_manager.h"
+#include "audio/vibrate_manager.h"
 #include "levelflow/false_icon.h"
 #include "levelflow/hint_tutorial.h"
 #include "levelflow/level_manager.h"
-#include "levelflow/standins/audio_standin.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/sprite_renderer.h"
@@ -48,8 +50,10 @@ void LevelBase::CompleteLevel() {
 
     EndLevel();
     if (LevelManager* manager = LevelManager::Instance()) manager->CompleteLevel(titleWin);
-    standin::PlayEffect("clap", 1);
-    standin::PlayEffect("levelComplete", 1);
+    if (SoundManager* sound = SoundManager::Instance()) {
+        SoundEx::Play(sound->SoundTable().clap, 1);
+        SoundEx::Play(sound->SoundTable().levelComplete, 1);
+    }
 }
 
 void LevelBase::ShowHint() {
@@ -78,7 +82,8 @@ void LevelBase::Warning() {
 }
 
 void LevelBase::Success() {
-    standin::Haptic(standin::HapticType::SoftImpact);
+    if (VibrateManager* vibrate = VibrateManager::Instance())
+        vibrate->Haptic(services::HapticType::SoftImpact);
 }
 
 void LevelBase::ShowFalseIcon(engine::Vec3 position) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "audio/sound_manager.h"
 #include "core/timer.h"
 #include "levelflow/event_level.h"
 #include "levelflow/hint_tutorial.h"
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
-#include "levelflow/standins/audio_standin.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/standins/transition_popup_standin.h"
 #include "levelflow/standins/ui_manager_standin.h"
@@ -62,7 +62,7 @@ void LevelManager::start() {
 
     if (UIManager* ui = UIManager::Instance()) {
         ui->Init([] {
-            standin::InitSound();
+            if (SoundManager* sound = SoundManager::Instance()) sound->Init();
             if (!DataManager::IsDoneTutorials()) {
                 ShowHintTutorial();
                 DataManager::SetIsDoneTutorials(true);

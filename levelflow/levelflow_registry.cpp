@@ -31,10 +31,7 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
     registry.registerEnum<GAME_STATE>(
         "GAME_STATE", {{"IDLE", GAME_STATE::IDLE}, {"PLAYING", GAME_STATE::PLAYING}});
 
-    registry.registerRecord<standin::DataAnimation>("DataAnimation")
-        .field("animation", &standin::DataAnimation::animation)
-        .field("loop", &standin::DataAnimation::loop)
-        .ref("skeletonAnimation", &standin::DataAnimation::skeletonAnimation);
+    // Win::data holds DataAnimation records: registerEffectsComponents() must run first.
     registry.registerRecord<Win>("Win")
         .field("data", &Win::data)
         .callbacks("winAction", &Win::winAction);

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "levelflow/standins/data_animation_standin.h"
 #include "platform/engine/callback_list.h"
+#include "ui/data_animation.h"
 
 struct Win {
     // The level manager expects at least one; the first one's object is shown
     // with the win popup and hidden when the next level loads.
-    std::vector<standin::DataAnimation> data;
+    std::vector<DataAnimation> data;
     engine::CallbackList winAction;
 };

@@ -31,8 +31,8 @@ protected:
     }
     int wrongSounds() const {
         int n = 0;
-        for (auto& call : standin::audioCalls())
-            if (call == "effect:wrong") ++n;
+        for (auto& sound : sounds())
+            if (sound == "effect:wrong") ++n;
         return n;
     }
 };
@@ -81,7 +81,7 @@ TEST_F(LevelBaseTest, ACrossOnScreenAbsorbsFurtherWrongTaps) {
     EXPECT_TRUE(cross.activeSelf());
     EXPECT_EQ(cross.transform().localPosition(), (engine::Vec3{1, 2, 0}));
     EXPECT_EQ(DataManager::falseAmount(), 1);
-    EXPECT_THAT(standin::audioCalls(), testing::Contains("haptic:Failure"));
+    EXPECT_THAT(haptics(), ElementsAre("Failure"));
 
     runSeconds(0.5);
     level.ShowFalseIcon({-1, 0, 0});

@@ -130,7 +130,8 @@ TEST_F(LevelControllerTest, AWrongToolGoesHomeWithACrossAtItsStart) {
     EXPECT_EQ(DataManager::falseAmount(), 1);
     EXPECT_EQ(pencil->transform().localPosition(), (engine::Vec3{2, -3, 0}));
     EXPECT_FALSE(pencil->isSelect);
-    EXPECT_THAT(standin::audioCalls(), testing::Contains("effect:wrong"));
+    EXPECT_THAT(sounds(), testing::Contains("effect:wrong"));
+    EXPECT_THAT(haptics(), testing::ElementsAre("Failure"));
 }
 
 TEST_F(LevelControllerTest, TheThirdWrongToolOpensTheTutorialEvenWithTheHintRevealed) {

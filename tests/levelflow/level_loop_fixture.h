@@ -1,7 +1,9 @@
 #pragma once
 // A headless engine with what the level loop needs: an in-memory store, the
-// trace, the level-loop test assets, scripted input, a main camera, an empty
-// text table and a recording analytics service.
+// trace, the level-loop test assets (with a sound table of short clips),
+// scripted input, a main camera, an empty text table, a recording analytics
+// service and no-motor haptics. Sounds and haptics are read back from the
+// trace; no sound manager is in the scene, so the loop's first sound makes one.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +17,11 @@
 #include <vector>
 
 #include "analytics/analytics_events.h"
+#include "audio/sound_asset.h"
 #include "core/timer.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/levelflow_registry.h"
-#include "levelflow/standins/audio_standin.h"
-#include "levelflow/standins/data_animation_standin.h"
 #include "levelflow/standins/plugin_manager_standin.h"
 #include "platform/engine/assets.h"
 #include "platform/engine/camera.h"
@@ -33,9 +34,11 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/trace.h"
 #include "platform/services/analytics_service.h"
+#include "platform/services/haptics.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
 #include "puzzles/draw_move_erase/drag_components.h"
+#include "ui/effects_registration.h"
 
 namespace levelflow_test {
 
@@ -83,10 +86,10 @@ protected:
         trace = std::make_shared<engine::Trace>();
         trace->attach(&engine);
         engine::installTrace(trace);
-        standin::audioCalls().clear();
-        standin::DataAnimation::plays() = 0;
+        services::installHaptics(nullptr);
         PluginManager::init = true;
 
+        registerEffectsComponents(registry);
         registerLevelflowComponents(registry);
         registerLevelflowStandins(registry);
         registerDragComponents(registry);
@@ -94,6 +97,7 @@ protected:
         auto opened =
             engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);
         if (!opened.value) throw std::runtime_error(opened.error);
+        registerAudioAssetKinds(*opened.value);
         engine.setService<engine::Assets>(opened.value);
         analytics = std::make_shared<RecordingAnalytics>();
         analytics::install(engine, analytics);
@@ -114,6 +118,7 @@ protected:
     ~LevelLoopTest() override {
         engine::removeLogSink(sink_);
         engine::setConsoleLogging(true);
+        services::installHaptics(nullptr);
         engine::installTrace(nullptr);
         engine::installPreferences(nullptr);
     }
@@ -165,6 +170,19 @@ protected:
     std::vector<std::string> levelKeys(const std::string& action) const {
         std::vector<std::string> out;
         for (auto& e : events("level", "action", action)) out.push_back(e["key"]);
+        return out;
+    }
+    // Every sound started, in order, as "source:clip" ("music:bg", "effect:clap").
+    std::vector<std::string> sounds() const {
+        std::vector<std::string> out;
+        for (auto& e : events("sound"))
+            out.push_back(e.value("source", "") + ":" + e.value("clip", ""));
+        return out;
+    }
+    // The "type" of every haptic pattern played, in order.
+    std::vector<std::string> haptics() const {
+        std::vector<std::string> out;
+        for (auto& e : events("haptic")) out.push_back(e.value("type", ""));
         return out;
     }
     int popupEvents(const std::string& name, const std::string& action) const {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "audio/sound_ex.h"
+#include "audio/sound_manager.h"
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
@@ -19,8 +21,10 @@
 #include "levelflow/standins/win_popup_standin.h"
 #include "platform/engine/prefs_autoflush.h"
 #include "platform/engine/skeleton_animation.h"
+#include "platform/engine/skeleton_state.h"
 #include "progress/data_manager.h"
 #include "progress/level_order.h"
+#include "support/skeleton_fixture.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -55,7 +59,7 @@ TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheH
     EXPECT_EQ(hud().levelTitle, "Tap level 2");
     EXPECT_EQ(popupEvents("MainPopup", "show"), 1);
     EXPECT_EQ(popupEvents("Tool", "show"), 1);
-    EXPECT_THAT(standin::audioCalls(), ElementsAre("init"));
+    EXPECT_THAT(sounds(), ElementsAre("music:bg"));  // the sound manager started
     EXPECT_TRUE(messages(engine::LogLevel::Error).empty());
 }
 
@@ -68,11 +72,13 @@ TEST_F(LevelLoopTest, TheStartUpHandIsShownOnlyUntilTheFlagIsStored) {
 TEST_F(LevelLoopTest, StartAndCompletionEventsAndTheWinPopupOneSecondLater) {
     engine::GameObject& winObject = engine.createObject("Win");
     auto* skeleton = winObject.addComponent<engine::SkeletonAnimation>();
+    skeleton->setSkeletonData(testing_support::testSkeleton());
     winObject.setActive(false);
     int winActions = 0;
     LevelManager& m = startLoop([&](LevelManager& lm) {
         lm.winData.data.resize(2);
         lm.winData.data[0].skeletonAnimation.reset(skeleton);
+        lm.winData.data[0].animation = {"wave"};
         lm.winData.winAction.add([&] { ++winActions; });
     });
     EXPECT_THAT(analytics->levels("level_engage"), ElementsAre("Level 0"));
@@ -86,7 +92,7 @@ TEST_F(LevelLoopTest, StartAndCompletionEventsAndTheWinPopupOneSecondLater) {
     EXPECT_FALSE(m.isPlay);
     EXPECT_EQ(popupEvents("MainPopup", "hide"), 1);
     EXPECT_THAT(levelKeys("completed"), ElementsAre("Level2"));
-    EXPECT_THAT(standin::audioCalls(), ElementsAre("init", "effect:clap", "effect:levelComplete"));
+    EXPECT_THAT(sounds(), ElementsAre("music:bg", "effect:clap", "effect:levelComplete"));
 
     runSeconds(0.9);
     EXPECT_EQ(popupEvents("WinPopup", "show"), 0);
@@ -97,7 +103,9 @@ TEST_F(LevelLoopTest, StartAndCompletionEventsAndTheWinPopupOneSecondLater) {
     EXPECT_THAT(analytics->levels("level_engage_passed"), ElementsAre("Level1"));
     EXPECT_TRUE(winObject.activeSelf());
     EXPECT_EQ(winActions, 1);
-    EXPECT_EQ(standin::DataAnimation::plays(), 2);
+    ASSERT_NE(skeleton->state(), nullptr);
+    ASSERT_NE(skeleton->state()->current(0), nullptr);
+    EXPECT_EQ(skeleton->state()->current(0)->animationName(), "wave");
 }
 
 struct SolveCase {
@@ -239,12 +247,14 @@ TEST_F(LevelLoopTest, NextLoadsTheNextLevelOnceAtTheTransitionMidpoint) {
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
     WinPopup& win = winPopup();
+    // A long effect still playing when Next is pressed is faded out.
+    SoundEx::Play(SoundManager::Instance()->SoundTable().bg, 1);
+    const std::size_t stopsBefore = events("audio", "action", "stop").size();
     win.BtnNext();
     win.BtnNext();
     EXPECT_EQ(popupEvents("TransitionPopup", "show"), 1);
     EXPECT_EQ(events("ad", "placement", "Show_Success").size(), 1u);
     EXPECT_EQ(count("Show Success"), 1);
-    EXPECT_THAT(standin::audioCalls(), testing::Contains("stop"));
 
     runSeconds(0.2);  // still fading in: the old level is on screen
     EXPECT_THAT(levelKeys("loaded"), ElementsAre("Level2"));
@@ -257,6 +267,7 @@ TEST_F(LevelLoopTest, NextLoadsTheNextLevelOnceAtTheTransitionMidpoint) {
     runSeconds(1.5);
     EXPECT_EQ(popupEvents("WinPopup", "show"), 1);
     EXPECT_EQ(events("ad").size(), 1u);
+    EXPECT_GT(events("audio", "action", "stop").size(), stopsBefore);  // the effects faded out
 }
 
 TEST_F(LevelLoopTest, QuittingOnAReplayRestartsAtTheFrontierNextLaunch) {

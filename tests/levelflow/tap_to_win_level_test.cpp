@@ -43,7 +43,7 @@ TEST_F(TapToWinLevelTest, ATapSolvesTheLevelAfterItsDelay) {
     input->tap(engine.frameCount(), screenOf({0, 0, 0}));
     run(1);
     EXPECT_TRUE(level.isSuccess);
-    EXPECT_THAT(standin::audioCalls(), testing::Contains("haptic:SoftImpact"));
+    EXPECT_THAT(haptics(), ElementsAre("SoftImpact"));
     input->tap(engine.frameCount(), screenOf({0, 0, 0}));
     runSeconds(0.9);
     EXPECT_EQ(level.taps, 1);
