@@ -2,61 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_run_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs the game with `args` and no display; stdout and stderr are captured.
-RunResult runGame(const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" + std::string(BT_GAME_EXE) +
-                      "' " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
-
-class GameRunTest : public testing::Test {
-protected:
-    GameRunTest() {
-        dir = fs::temp_directory_path() /
-              ("bt-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~GameRunTest() override { fs::remove_all(dir); }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::string dataArg() const { return "--data-dir '" + path("data") + "'"; }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(dir / name) << text; }
-    std::vector<nlohmann::json> readTrace(const std::string& name) const {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(dir / name);
-        std::string line;
-        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
-        return out;
-    }
-    fs::path dir;
-};
+using testing_support::GameRunTest;
+using testing_support::runGame;
 
 TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {
     auto r = runGame("--headless --max-frames 10 " + dataArg());

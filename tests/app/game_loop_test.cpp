@@ -1,0 +1,319 @@
+// Plays the shipped game headless through whole scenarios (launch, loading
+// screen, the first levels, relaunch) and checks them from the trace, the
+// stored preferences and the screenshots the runs leave.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/game_run_support.h"
+#include "platform/engine/texture.h"
+#include "platform/media/sdl_media_source.h"
+
+namespace {
+
+using json = nlohmann::json;
+using Trace = std::vector<json>;
+using testing_support::GameRunTest;
+using testing_support::runGame;
+
+// The events of `trace` that carry every field of `fields` with that value.
+Trace eventsWith(const Trace& trace, const json& fields) {
+    Trace out;
+    for (const json& e : trace) {
+        bool all = true;
+        for (const auto& [key, value] : fields.items())
+            if (!e.contains(key) || e[key] != value) {
+                all = false;
+                break;
+            }
+        if (all) out.push_back(e);
+    }
+    return out;
+}
+
+// `milestones` appear in `trace` in that order (others may come between).
+testing::AssertionResult inOrder(const Trace& trace, const std::vector<json>& milestones) {
+    std::size_t next = 0;
+    for (const json& e : trace)
+        if (next < milestones.size() && !eventsWith({e}, milestones[next]).empty()) ++next;
+    if (next == milestones.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no " << milestones[next].dump() << " after "
+                                       << (next ? milestones[next - 1].dump() : "the start");
+}
+
+// The game's own events: no script steps, no times or frame numbers.
+Trace gameEvents(const Trace& trace) {
+    Trace out;
+    for (json e : trace) {
+        if (e["kind"] == "script") continue;
+        e.erase("t");
+        e.erase("frame");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+const json kLevelStarted = {{"kind", "level"}, {"action", "started"}};
+const json kTutorialShown = {{"kind", "log"}, {"text", "show tutorial"}};
+
+// Taps the big star of the first level (Level2) and waits for the win popup.
+constexpr const char* kSolveFirstLevel = R"([
+  {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
+  {"tap": [1.4, 0.8]},
+  {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+  {"quit": true}
+])";
+
+constexpr const char* kStartAndQuit = R"([
+  {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
+  {"quit": true}
+])";
+
+class GameLoopTest : public GameRunTest {
+protected:
+    // Plays `script` headless on the data folder `data`; the run must end
+    // cleanly. Returns its trace.
+    Trace play(const std::string& name, const std::string& script, const std::string& data = "data",
+               const std::string& extra = "") {
+        write(name + ".json", script);
+        auto r =
+            runGame("--headless --max-seconds 60 --script '" + path(name + ".json") +
+                    "' --trace '" + path(name + ".jsonl") + "' " + dataArg(data) + " " + extra);
+        EXPECT_EQ(r.status, 0) << name << ":\n" << r.output;
+        return readTrace(name + ".jsonl");
+    }
+
+    // The data folder's stored preferences, as --print-prefs shows them.
+    json storedPrefs(const std::string& data = "data") {
+        auto r = runGame("--print-prefs " + dataArg(data));
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto start = r.output.find('{');
+        if (start == std::string::npos) return json::object();
+        return json::parse(r.output.substr(start), nullptr, false);
+    }
+};
+
+TEST_F(GameLoopTest, FreshInstallStartsTheFirstLevelAndShowsTheTutorialOnce) {
+    Trace first = play("first", kSolveFirstLevel);
+    Trace started = eventsWith(first, kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["key"], "Level2");
+    EXPECT_EQ(started[0]["index"], 0);
+    EXPECT_EQ(eventsWith(first, kTutorialShown).size(), 1u);
+
+    EXPECT_TRUE(
+        inOrder(first, {kLevelStarted,
+                        {{"kind", "haptic"}, {"type", "SoftImpact"}},
+                        {{"kind", "level"}, {"action", "completed"}, {"key", "Level2"}},
+                        {{"kind", "sound"}, {"clip", "clap"}, {"source", "effect"}},
+                        {{"kind", "sound"}, {"clip", "levelComplete"}, {"source", "effect"}},
+                        {{"kind", "popup"}, {"name", "WinPopup"}, {"action", "show"}}}));
+    // The start event names the 0-based position, the completion event the
+    // display counter already advanced.
+    Trace engaged = eventsWith(first, {{"kind", "analytics"}, {"event", "level_engage"}});
+    ASSERT_EQ(engaged.size(), 1u);
+    EXPECT_EQ(engaged[0]["params"], (json{{"Level_Index", "Level 0"}, {"progress", "Start"}}));
+    Trace passed = eventsWith(first, {{"kind", "analytics"}, {"event", "level_engage_passed"}});
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed[0]["params"], (json{{"Level_Index", "Level1"}, {"progress", "Complete"}}));
+    // The win popup and its event come a second after the solve.
+    Trace completed = eventsWith(first, {{"kind", "level"}, {"action", "completed"}});
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_NEAR(passed[0]["t"].get<double>() - completed[0]["t"].get<double>(), 1.0, 0.02);
+    EXPECT_EQ(storedPrefs()["IsDoneTutorial"], 1);
+
+    Trace second = play("second", kStartAndQuit);
+    EXPECT_FALSE(eventsWith(second, kLevelStarted).empty());
+    EXPECT_TRUE(eventsWith(second, kTutorialShown).empty());
+}
+
+TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
+    // At the frontier: every counter moves, and a relaunch goes on from there.
+    play("frontier", R"([
+      {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"click": "Next Button"},
+      {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "index": 1, "timeout": 20}},
+      {"quit": true}
+    ])");
+    json prefs = storedPrefs();
+    EXPECT_EQ(prefs["CurrentLevel"], 1) << prefs.dump();
+    EXPECT_EQ(prefs["CurrentLevelDisplayKey"], 1) << prefs.dump();
+    EXPECT_EQ(prefs["levelUnlockAmount"], 1) << prefs.dump();
+    EXPECT_EQ(prefs["LevelWinAmount"], 1) << prefs.dump();
+
+    Trace relaunch = play("relaunch", kStartAndQuit);
+    Trace started = eventsWith(relaunch, kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["key"], "Level3");
+    EXPECT_EQ(started[0]["index"], 1);
+    Trace engaged = eventsWith(relaunch, {{"kind", "analytics"}, {"event", "level_engage"}});
+    ASSERT_FALSE(engaged.empty());
+    EXPECT_EQ(engaged[0]["params"]["Level_Index"], "Level 1");
+
+    // Below the frontier: the store as a replay of the first level leaves it
+    // when the game is killed (its quit handlers never ran), two levels solved.
+    write("replay/prefs.json", R"({"format": 1, "values": {
+      "CurrentLevel": {"int": 0}, "CurrentLevelDisplayKey": {"int": 0},
+      "levelUnlockAmount": {"int": 2}, "LevelWinAmount": {"int": 2}, "IsDoneTutorial": {"int": 1}}})");
+    Trace replay = play("replay", kSolveFirstLevel, "replay");
+    started = eventsWith(replay, kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["key"], "Level2");
+    EXPECT_EQ(started[0]["index"], 0);
+    EXPECT_EQ(eventsWith(replay, {{"kind", "level"}, {"action", "completed"}}).size(), 1u);
+    EXPECT_FALSE(
+        eventsWith(replay, {{"kind", "prefs"}, {"key", "CurrentLevel"}, {"value", 1}}).empty());
+    EXPECT_TRUE(eventsWith(replay, {{"kind", "prefs"}, {"key", "levelUnlockAmount"}}).empty());
+    EXPECT_TRUE(eventsWith(replay, {{"kind", "prefs"}, {"key", "LevelWinAmount"}}).empty());
+    // Quitting puts the next launch back at the frontier.
+    prefs = storedPrefs("replay");
+    EXPECT_EQ(prefs["CurrentLevel"], 2) << prefs.dump();
+    EXPECT_EQ(prefs["CurrentLevelDisplayKey"], 2) << prefs.dump();
+    EXPECT_EQ(prefs["levelUnlockAmount"], 2) << prefs.dump();
+    EXPECT_EQ(prefs["LevelWinAmount"], 2) << prefs.dump();
+}
+
+struct LoadingCase {
+    const char* settings;  // a --settings file; none when empty
+    double earliest, latest;
+};
+
+class MinimumLoadingTimeTest : public GameLoopTest,
+                               public testing::WithParamInterface<LoadingCase> {};
+
+TEST_P(MinimumLoadingTimeTest, MainSceneOpensAfterTheMinimumLoadingTime) {
+    std::string extra;
+    if (*GetParam().settings) {
+        write("settings.json", GetParam().settings);
+        extra = "--settings '" + path("settings.json") + "'";
+    }
+    Trace trace = play("run", kStartAndQuit, "data", extra);
+    Trace opened =
+        eventsWith(trace, {{"kind", "scene"}, {"name", "Main"}, {"action", "activated"}});
+    ASSERT_EQ(opened.size(), 1u);
+    const double at = opened[0]["t"];
+    EXPECT_GE(at, GetParam().earliest);
+    EXPECT_LE(at, GetParam().latest);
+    Trace started = eventsWith(trace, kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_GE(started[0]["t"].get<double>(), at);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MinimumLoadingTimeTest,
+                         testing::Values(
+                             // The loading scene's own 6 s.
+                             LoadingCase{"", 5.9, 6.5},
+                             LoadingCase{R"({"minLoadingTime": 0})", 0, 0.5},
+                             LoadingCase{R"({"minLoadingTime": 2.5})", 2.5, 3.0}));
+
+// The colours of an image: how many, and the most common one (0xRRGGBB) with its share.
+struct Palette {
+    std::size_t distinct = 0;
+    std::uint32_t dominant = 0;
+    double dominantShare = 0;
+};
+
+Palette paletteOf(const engine::Texture& image) {
+    std::map<std::uint32_t, std::size_t> counts;
+    for (engine::Rgba8 p : image.pixels()) ++counts[(p.r << 16) | (p.g << 8) | p.b];
+    Palette out;
+    out.distinct = counts.size();
+    std::size_t most = 0;
+    for (auto [colour, n] : counts)
+        if (n > most) {
+            most = n;
+            out.dominant = colour;
+        }
+    out.dominantShare = static_cast<double>(most) / static_cast<double>(image.pixels().size());
+    return out;
+}
+
+std::string hex(std::uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", rgb);
+    return text;
+}
+
+TEST_F(GameLoopTest, ScreenshotsShowTheLoadingScreenThenTheFirstLevel) {
+    auto r = runGame("--headless --max-seconds 7.5 --trace '" + path("t.jsonl") +
+                     "' --screenshot '" + path("loading.png") + "' --at 1 --screenshot '" +
+                     path("level.png") + "' --at 7 " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    Trace trace = readTrace("t.jsonl");
+    EXPECT_EQ(eventsWith(trace, {{"kind", "screenshot"}, {"at", 1.0}}).size(), 1u);
+    EXPECT_EQ(eventsWith(trace, {{"kind", "screenshot"}, {"at", 7.0}}).size(), 1u);
+    // The loading screen is still up at 1 s and the first level is on at 7 s.
+    Trace opened =
+        eventsWith(trace, {{"kind", "scene"}, {"name", "Main"}, {"action", "activated"}});
+    Trace started = eventsWith(trace, kLevelStarted);
+    ASSERT_FALSE(opened.empty());
+    ASSERT_FALSE(started.empty());
+    EXPECT_GT(opened[0]["t"].get<double>(), 1.0);
+    EXPECT_LT(started[0]["t"].get<double>(), 7.0);
+
+    media::SdlMediaSource media;
+    auto loading = media.loadPng(dir / "loading.png");
+    auto level = media.loadPng(dir / "level.png");
+    ASSERT_TRUE(loading) << loading.error;
+    ASSERT_TRUE(level) << level.error;
+    for (const auto* shot : {loading.image.get(), level.image.get()}) {
+        EXPECT_EQ(shot->width(), 1080);
+        EXPECT_EQ(shot->height(), 1920);
+    }
+    // More than a bare background on each: the background covers most of the
+    // screen, but a good part of it is something drawn over it.
+    Palette before = paletteOf(*loading.image), after = paletteOf(*level.image);
+    EXPECT_GT(before.distinct, 1u);
+    EXPECT_GT(after.distinct, 1u);
+    EXPECT_LT(before.dominantShare, 0.98) << hex(before.dominant);
+    EXPECT_LT(after.dominantShare, 0.98) << hex(after.dominant);
+    EXPECT_NE(hex(before.dominant), hex(after.dominant));
+}
+
+// A script that plays the first level into the second, with the step
+// `inLevel` during the level and `onWinPopup` while the win popup is open.
+std::string levelWithBack(const std::string& inLevel, const std::string& onWinPopup) {
+    return R"([
+      {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
+      )" + inLevel +
+           R"(,
+      {"wait": 2},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"wait": 1},
+      )" + onWinPopup +
+           R"(,
+      {"wait": 0.5},
+      {"click": "Next Button"},
+      {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "timeout": 20}},
+      {"quit": true}
+    ])";
+}
+
+TEST_F(GameLoopTest, BackKeyWithNoPanelOnTheBackStackChangesNothing) {
+    // The main scene's BaseScene has no back action of its own, and the HUD
+    // and the win popup are popups of the popup manager, not back-stack panels.
+    Trace pressed =
+        play("pressed", levelWithBack(R"({"key": "escape"})", R"({"key": "back"})"), "pressed");
+    Trace control = play("control", levelWithBack(R"({"wait": 0})", R"({"wait": 0})"), "control");
+    EXPECT_EQ(eventsWith(pressed, {{"kind", "script"}, {"action", "key"}}).size(), 2u);
+    EXPECT_FALSE(
+        eventsWith(pressed, {{"kind", "level"}, {"action", "started"}, {"key", "Level3"}}).empty());
+    Trace a = gameEvents(pressed), b = gameEvents(control);
+    std::size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    EXPECT_TRUE(same == a.size() && same == b.size())
+        << "first difference at event " << same << " of " << a.size() << " and " << b.size()
+        << ":\n  with the back key: " << (same < a.size() ? a[same].dump() : "(end)")
+        << "\n  without:          " << (same < b.size() ? b[same].dump() : "(end)");
+}
+
+}  // namespace

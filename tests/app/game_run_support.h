@@ -1,0 +1,73 @@
+#pragma once
+// Runs the real executable as a player or a tool would, in a temporary folder
+// of its own, and reads back what it left (output, trace, files).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the game with `args` and no display; stdout and stderr are captured.
+inline RunResult runGame(const std::string& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) r.output.append(buf, n);
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+// A fresh folder per test, removed afterwards.
+class GameRunTest : public testing::Test {
+protected:
+    GameRunTest() {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        // Parameterised tests are named "Name/0": keep the folder one level deep.
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir = std::filesystem::temp_directory_path() /
+              ("bt-run-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    ~GameRunTest() override { std::filesystem::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string dataArg(const std::string& folder = "data") const {
+        return "--data-dir '" + path(folder) + "'";
+    }
+    void write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name) << text;
+    }
+    // The events of a trace file, one JSON object per line.
+    std::vector<nlohmann::json> readTrace(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / name);
+        std::string line;
+        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+
+    std::filesystem::path dir;
+};
+
+}  // namespace testing_support
