@@ -1,12 +1,11 @@
 #pragma once
 // The engine components the shipped scene files name (Camera, Canvas,
-// RectTransform, Image, Text), registered for the scene tests only, until the
-// engine registers its own for asset files. Each is a thin subclass holding
-// the authored fields, which it hands to the engine component when it awakes;
-// sprites keep their description (nothing is rasterised in tests).
-//
-// When the engine's registration lands, replace registerSceneEngineTypes()
-// with it: the scene files then show whether the names agree.
+// RectTransform, Image, Text), registered for the scene tests. Each is a thin
+// subclass holding the authored fields, which it hands to the engine
+// component when it awakes; sprites keep their description, so these tests
+// need no media source (the game tests do not link the SDL media module).
+// The engine's own registration reads the same files in the executable's
+// run tests (tests/app).
 
 #include <optional>
 #include <string>
