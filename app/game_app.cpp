@@ -229,7 +229,11 @@ int runGame(const Options& options) {
     std::shared_ptr<sdl::SdlWindow> window;
     std::shared_ptr<sdl::SdlRenderer> drawer;
     if (!options.headless) {
-        eng.setService<engine::Application>(std::make_shared<sdl::SdlApplication>());
+        // Headless runs keep the default facts ("English"), so their traces do
+        // not depend on the machine's language.
+        engine::Application::Info facts;
+        facts.systemLanguage = sdl::preferredLanguageName();
+        eng.setService<engine::Application>(std::make_shared<sdl::SdlApplication>(facts));
         std::string error;
         window = sdl::SdlWindow::open(eng, sdl::WindowSettings::fromSettings(settings), error);
         if (!window) {

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
 #include "progress/whole_number.h"
 
@@ -71,7 +73,7 @@ std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTabl
 }
 
 void LocalizeManager::Init() {
-    engine::log("Current: " + systemLanguage);
+    engine::log("Current: " + engine::application().systemLanguage());
     LoadData(textAsset);
 }
 
@@ -106,8 +108,15 @@ void LocalizeManager::CacheData() {
         engine::logError("LocalizeManager: no web requests service; nothing downloaded");
         return;
     }
+    std::string url = cacheDataUrl;
+    if (url.empty())
+        if (const auto* settings = engine().service<services::ServiceSettings>()) url = settings->levelTextsUrl;
+    if (url.empty()) {
+        engine::logError("LocalizeManager: no address for the level texts (set \"levelTextsUrl\"); nothing downloaded");
+        return;
+    }
     engine::Ref<LocalizeManager> self(this);
-    web->get(cacheDataUrl, [self](const services::WebRequest& request) {
+    web->get(url, [self](const services::WebRequest& request) {
         auto* manager = self.get();
         if (!manager) return;
         if (!request.succeeded()) {

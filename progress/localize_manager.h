@@ -22,11 +22,13 @@ class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
     // The table as JSON text, and the name it is reported by in errors.
     std::string textAsset;
     std::string textAssetName = "assets/texts/levels.json";
-    // The device language; logged, not used to choose texts.
+    // A language code as authored; nothing reads it (Init logs the device
+    // language from the application facts).
     std::string systemLanguage = "English";
     // The parsed table, in file order.
     std::vector<LevelData> levelData;
-    // Spreadsheet export of the table's source, for CacheData() (a setting; empty: none).
+    // Spreadsheet export of the table's source, for CacheData(); empty: the
+    // run setting "levelTextsUrl".
     std::string cacheDataUrl;
 
     // Logs the device language and loads textAsset. Called once at start-up.
@@ -36,7 +38,8 @@ class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
     bool LoadData(const std::string& text);
     // The row of the level object named `levelName` ("Level37", "Level 37(Clone)").
     bool GetDataLevel(const std::string& levelName, LevelData& data) const;
-    // Authoring aid: downloads the table from cacheDataUrl and loads it.
+    // Authoring aid: downloads the table from cacheDataUrl (else the setting)
+    // and loads it.
     void CacheData();
 
     // Reads a table: an array of objects whose "Level", "English version",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/engine/log.h"
 
@@ -32,6 +33,32 @@ std::string printable(std::string_view url) {
 }
 
 }  // namespace
+
+std::string languageName(std::string_view code) {
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"ar", "Arabic"},     {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},
+        {"el", "Greek"},      {"en", "English"},    {"es", "Spanish"},    {"fi", "Finnish"},
+        {"fr", "French"},     {"he", "Hebrew"},     {"hi", "Hindi"},      {"hu", "Hungarian"},
+        {"id", "Indonesian"}, {"it", "Italian"},    {"ja", "Japanese"},   {"ko", "Korean"},
+        {"ms", "Malay"},      {"nb", "Norwegian"},  {"nl", "Dutch"},      {"no", "Norwegian"},
+        {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
+        {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"},
+        {"vi", "Vietnamese"}, {"zh", "Chinese"},
+    };
+    std::string language(code.substr(0, code.find_first_of("_-.@")));
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [key, name] : kNames)
+        if (key == language) return std::string(name);
+    return "English";
+}
+
+std::string preferredLanguageName() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return "English";
+    std::string name = languageName(locales[0].language ? locales[0].language : "");
+    SDL_free(locales);
+    return name;
+}
 
 SdlApplication::SdlApplication(Info info, Opener opener)
     : Application(std::move(info)), opener_(std::move(opener)) {

@@ -32,6 +32,13 @@ class SdlApplication final : public engine::Application {
     Opener opener_;
 };
 
+// The English name of a language code ("fr", "fr_CA", "pt-BR" → "French",
+// "Portuguese"); "English" for a code it does not know or an empty one.
+std::string languageName(std::string_view code);
+// The English name of the user's first preferred language, as the system
+// reports it; "English" when it reports none.
+std::string preferredLanguageName();
+
 // Switches the screen saver for a sleep timeout (the window does this again
 // when it opens, since SDL has no screen saver to switch before that).
 void applySleepTimeout(int timeout);

@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "log_capture.h"
+#include "platform/engine/application.h"
 #include "platform/services/http_client.h"
 #include "platform/services/local_server.h"
+#include "platform/services/service_settings.h"
 
 namespace {
 
@@ -88,15 +90,19 @@ TEST_F(LocalizeManagerTest, ABadTableIsReportedWithRowAndMemberAndKeepsTheOldRow
     }
 }
 
-TEST_F(LocalizeManagerTest, InitLogsTheLanguageAndLoadsTheTextAsset) {
+TEST_F(LocalizeManagerTest, InitLogsTheDeviceLanguageAndLoadsTheTextAsset) {
+    engine::Application::Info facts;
+    facts.systemLanguage = "French";
+    game.setService<engine::Application>(std::make_shared<engine::Application>(facts));
+    texts->systemLanguage = "de";  // the authored code is not what is logged
     texts->textAsset = R"([{"Level":2,"English version":"Tap"}])";
     texts->Init();
-    EXPECT_TRUE(logs.has("Current: English"));
+    EXPECT_TRUE(logs.has("Current: French"));
     ASSERT_EQ(texts->levelData.size(), 1u);
     EXPECT_EQ(texts->levelData[0].title, "Tap");
 }
 
-TEST_F(LocalizeManagerTest, CacheDataLoadsTheDownloadedTable) {
+TEST_F(LocalizeManagerTest, CacheDataLoadsTheTableFromTheSettingsAddress) {
     test_servers::HttpServer server;
     server.server.Get("/sheet", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(R"([{"Level":"4","English version":"from the sheet"}])",
@@ -112,7 +118,9 @@ TEST_F(LocalizeManagerTest, CacheDataLoadsTheDownloadedTable) {
     EXPECT_EQ(texts->levelData.size(), 5u);
     EXPECT_EQ(logs.errors().size(), 1u);
 
-    texts->cacheDataUrl = server.url("/sheet");
+    auto settings = std::make_shared<services::ServiceSettings>();
+    settings->levelTextsUrl = server.url("/sheet");
+    game.setService<services::ServiceSettings>(settings);
     texts->CacheData();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (texts->levelData.size() != 1 && std::chrono::steady_clock::now() < until) {

@@ -69,4 +69,13 @@ TEST(OpenUrlTest, RefusedLinksAreLoggedShortAndPrintable) {
     EXPECT_LT(warnings[0].size(), 200u);
 }
 
+TEST(LanguageNameTest, CodesWithOrWithoutARegionGiveTheLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr", "French"}, {"fr_CA", "French"}, {"pt-BR", "Portuguese"}, {"DE", "German"},
+        {"en_US.UTF-8", "English"}, {"zh@Hans", "Chinese"},
+        {"xx", "English"}, {"", "English"},  // unknown or none: the default
+    };
+    for (const auto& [code, name] : cases) EXPECT_EQ(sdl::languageName(code), name) << code;
+}
+
 }  // namespace
