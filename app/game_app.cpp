@@ -7,9 +7,11 @@
 #include "core/scene_trace.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +95,34 @@ private:
     engine::SubscriptionId prefsSub_;
 };
 
+// Set by SIGINT and SIGTERM in headless runs; the frame loop then ends as a
+// clean quit (windowed runs get the same from SDL as a quit event).
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int) {
+    stopSignal = 1;
+}
+
+// Holds SIGINT and SIGTERM for the frame loop while it lives.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        oldInt_ = std::signal(SIGINT, onStopSignal);
+        oldTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*oldInt_)(int) = SIG_DFL;
+    void (*oldTerm_)(int) = SIG_DFL;
+};
+
 }  // namespace
 
 int runGame(const Options& options) {
@@ -137,6 +167,10 @@ int runGame(const Options& options) {
     if (options.headless) clock = std::make_unique<engine::FixedStepClock>();
     else clock = std::make_unique<engine::RealClock>();
     engine::Engine eng(std::move(clock));
+
+    // Before the trace file exists, so that whoever waits for it may signal.
+    std::optional<StopSignals> stopSignals;
+    if (options.headless) stopSignals.emplace();
 
     auto trace = std::make_shared<engine::Trace>();
     trace->attach(&eng);
@@ -255,8 +289,14 @@ int runGame(const Options& options) {
         eng.tick();
         ++frames;
         takeDueScreenshots();
+        // A run that is killed leaves its trace whole up to the last frame.
+        trace->flush();
         if (options.maxFrames && frames >= *options.maxFrames) break;
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
+        if (stopSignal) {
+            engine::log("Stopped by a signal");
+            break;
+        }
     }
     eng.quit();
     renderSystem.setBackend(nullptr);

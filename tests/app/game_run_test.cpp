@@ -1,8 +1,15 @@
 // Runs the real executable as a player or a tool would, and reads what it left.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +47,43 @@ TEST_F(GameRunTest, SameScriptGivesTheSameTrace) {
     auto ta = readTrace("a.jsonl"), tb = readTrace("b.jsonl");
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
+}
+
+TEST_F(GameRunTest, TermSignalEndsAHeadlessRunAsACleanQuit) {
+    const std::string tracePath = path("t.jsonl");
+    const std::string dataDir = path("data");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("DISPLAY");
+        // Left alone it would play a whole day of game time.
+        execl(BT_GAME_EXE, BT_GAME_EXE, "--headless", "--max-seconds", "86400", "--trace", tracePath.c_str(),
+              "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The trace reaches the disk every frame: wait for the first level.
+    auto levelStarted = [&] {
+        std::ifstream in(tracePath);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.find(R"("kind":"level","action":"started")") != std::string::npos;
+    };
+    for (int i = 0; i < 3000 && !levelStarted(); ++i) usleep(10000);
+    kill(child, SIGTERM);
+    int raw = 0;
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    auto events = readTrace("t.jsonl");
+    auto stopped = std::find_if(events.begin(), events.end(),
+                                [](const nlohmann::json& e) { return e.value("text", "") == "Stopped by a signal"; });
+    ASSERT_NE(stopped, events.end());
+    // The quit handlers ran after it: the store was flushed.
+    EXPECT_TRUE(std::any_of(stopped, events.end(), [](const nlohmann::json& e) {
+        return e["kind"] == "prefs" && e["action"] == "flush";
+    }));
+    auto prefs = runGame("--print-prefs " + dataArg());
+    EXPECT_NE(prefs.output.find("\"IsDoneTutorial\""), std::string::npos) << prefs.output;
 }
 
 TEST_F(GameRunTest, PrintPrefsShowsWhatARunStored) {
