@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_run_support.h"
+#include "support/xvfb.h"
 
 namespace {
 
@@ -84,6 +85,31 @@ TEST_F(GameRunTest, TermSignalEndsAHeadlessRunAsACleanQuit) {
     }));
     auto prefs = runGame("--print-prefs " + dataArg());
     EXPECT_NE(prefs.output.find("\"IsDoneTutorial\""), std::string::npos) << prefs.output;
+}
+
+TEST_F(GameRunTest, WindowedRunOpensOnItsOwnDisplayAndQuitsCleanly) {
+    auto binary = testing_support::findOnPath("Xvfb");
+    if (!binary) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps installs it)";
+    testing_support::Xvfb xvfb;
+    std::string error;
+    ASSERT_TRUE(xvfb.start(*binary, error)) << error;
+    // The real clock: two seconds of the loading screen, then the quit.
+    std::string cmd = "env DISPLAY=" + xvfb.name + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' --max-seconds 2 --screenshot '" + path("shot.png") +
+                      "' --at 1 --trace '" + path("t.jsonl") + "' " + dataArg() + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    int raw = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw)) << output;
+    EXPECT_EQ(WEXITSTATUS(raw), 0) << output;
+    EXPECT_TRUE(fs::exists(dir / "shot.png")) << output;
+    bool preloadShown = false;
+    for (auto& e : readTrace("t.jsonl"))
+        if (e["kind"] == "scene" && e["name"] == "Preload" && e["action"] == "activated") preloadShown = true;
+    EXPECT_TRUE(preloadShown);
 }
 
 TEST_F(GameRunTest, PrintPrefsShowsWhatARunStored) {
