@@ -94,7 +94,14 @@ TEST_F(GameRunTest, WindowedRunOpensOnItsOwnDisplayAndQuitsCleanly) {
     std::string error;
     ASSERT_TRUE(xvfb.start(*binary, error)) << error;
     // The real clock: two seconds of the loading screen, then the quit.
-    std::string cmd = "env DISPLAY=" + xvfb.name + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy '" +
+    std::string cmd = "env DISPLAY=" + xvfb.name + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+#if defined(__SANITIZE_ADDRESS__)
+                      // D-Bus and the GL driver keep allocations for the process
+                      // (the driver's from code unloaded by exit, so no
+                      // suppression can name it); the headless runs check leaks.
+                      "ASAN_OPTIONS=detect_leaks=0 " +
+#endif
+                      "'" +
                       std::string(BT_GAME_EXE) + "' --max-seconds 2 --screenshot '" + path("shot.png") +
                       "' --at 1 --trace '" + path("t.jsonl") + "' " + dataArg() + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
