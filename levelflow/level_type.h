@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace engine {
+class ComponentRegistry;
+}
+
 enum class LevelType : std::int32_t {
     Erase = 0,
     Find = 1,
@@ -12,3 +16,8 @@ enum class LevelType : std::int32_t {
     Click = 5,
     Sort = 6,
 };
+
+// The enum "LevelType" for asset files, under the names above; does nothing
+// when the registry has it already (the level flow and the draggable items
+// both need it, and either may register first).
+void registerLevelTypes(engine::ComponentRegistry& registry);

@@ -1,7 +1,5 @@
 #include "levelflow/levelflow_registry.h"
 
-#include <typeinfo>
-
 #include "levelflow/game_manager.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_controller.h"
@@ -18,15 +16,7 @@
 #include "platform/engine/sprite_renderer.h"
 
 void registerLevelflowComponents(engine::ComponentRegistry& registry) {
-    // The draggable items register the level kinds too; whichever comes first serves both.
-    if (!registry.enumInfo(typeid(LevelType)))
-        registry.registerEnum<LevelType>("LevelType", {{"Erase", LevelType::Erase},
-                                                       {"Find", LevelType::Find},
-                                                       {"DragAndDrop", LevelType::DragAndDrop},
-                                                       {"Draw", LevelType::Draw},
-                                                       {"ChooseCorrect", LevelType::ChooseCorrect},
-                                                       {"Click", LevelType::Click},
-                                                       {"Sort", LevelType::Sort}});
+    registerLevelTypes(registry);
     registry.registerEnum<Mode>("Mode", {{"Normal", Mode::Normal}, {"Draw", Mode::Draw}});
     registry.registerEnum<GAME_STATE>(
         "GAME_STATE", {{"IDLE", GAME_STATE::IDLE}, {"PLAYING", GAME_STATE::PLAYING}});

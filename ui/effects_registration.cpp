@@ -5,6 +5,7 @@
 #include "audio/sound_asset.h"
 #include "audio/sound_manager.h"
 #include "audio/vfx_lifetime.h"
+#include "platform/engine/engine_components.h"
 #include "platform/engine/registry.h"
 #include "ui/animation_sequence.h"
 #include "ui/behaviour_controller.h"
@@ -27,25 +28,7 @@ using engine::Ease;
 namespace {
 
 void registerEnums(engine::ComponentRegistry& r) {
-    // The engine's own registration, when made, has the same names (those of easeName()).
-    if (!r.enumInfo(typeid(Ease)))
-        r.registerEnum<Ease>(
-            "Ease", {{"Linear", Ease::Linear},           {"InSine", Ease::InSine},
-                     {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
-                     {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
-                     {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
-                     {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
-                     {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
-                     {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
-                     {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
-                     {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
-                     {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
-                     {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
-                     {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
-                     {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
-                     {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
-                     {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
-                     {"InOutBounce", Ease::InOutBounce}, {"Spring", Ease::Spring}});
+    if (!r.enumInfo(typeid(Ease))) engine::registerEaseNames(r);
     r.registerEnum<AnimationType>("AnimationType", {{"Scale", AnimationType::Scale},
                                                     {"Move", AnimationType::Move},
                                                     {"LocalMove", AnimationType::LocalMove},

@@ -161,23 +161,7 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
         ctx.fail("unknown sorting layer '" + name + "' (one of: " + list + ")");
     });
 
-    r.registerEnum<Ease>("Ease",
-                         {{"Linear", Ease::Linear},           {"InSine", Ease::InSine},
-                          {"OutSine", Ease::OutSine},         {"InOutSine", Ease::InOutSine},
-                          {"InQuad", Ease::InQuad},           {"OutQuad", Ease::OutQuad},
-                          {"InOutQuad", Ease::InOutQuad},     {"InCubic", Ease::InCubic},
-                          {"OutCubic", Ease::OutCubic},       {"InOutCubic", Ease::InOutCubic},
-                          {"InQuart", Ease::InQuart},         {"OutQuart", Ease::OutQuart},
-                          {"InOutQuart", Ease::InOutQuart},   {"InQuint", Ease::InQuint},
-                          {"OutQuint", Ease::OutQuint},       {"InOutQuint", Ease::InOutQuint},
-                          {"InExpo", Ease::InExpo},           {"OutExpo", Ease::OutExpo},
-                          {"InOutExpo", Ease::InOutExpo},     {"InCirc", Ease::InCirc},
-                          {"OutCirc", Ease::OutCirc},         {"InOutCirc", Ease::InOutCirc},
-                          {"InBack", Ease::InBack},           {"OutBack", Ease::OutBack},
-                          {"InOutBack", Ease::InOutBack},     {"InElastic", Ease::InElastic},
-                          {"OutElastic", Ease::OutElastic},   {"InOutElastic", Ease::InOutElastic},
-                          {"InBounce", Ease::InBounce},       {"OutBounce", Ease::OutBounce},
-                          {"InOutBounce", Ease::InOutBounce}, {"Spring", Ease::Spring}});
+    registerEaseNames(r);
     r.registerEnum<LoopType>("LoopType",
                              {{"Restart", LoopType::Restart}, {"Yoyo", LoopType::Yoyo}});
     r.registerEnum<TweenAnimationKind>("TweenAnimationKind",
@@ -499,6 +483,15 @@ void registerAudio(ComponentRegistry& r) {
 }
 
 }  // namespace
+
+void registerEaseNames(ComponentRegistry& registry) {
+    std::vector<std::pair<std::string, Ease>> names;
+    for (int i = 0; i <= static_cast<int>(Ease::Spring); ++i) {
+        const auto ease = static_cast<Ease>(i);
+        names.emplace_back(std::string(easeName(ease)), ease);
+    }
+    registry.registerEnum<Ease>("Ease", names);
+}
 
 void registerEngineComponents(ComponentRegistry& registry, const EngineComponentsOptions& options) {
     registerValueKinds(registry, options);

@@ -49,6 +49,10 @@ struct EngineComponentsOptions {
 void registerEngineComponents(ComponentRegistry& registry,
                               const EngineComponentsOptions& options = {});
 
+// The enum "Ease" under the names of easeName() ("Linear", "OutBack" …), as
+// asset files write them. registerEngineComponents() includes it.
+void registerEaseNames(ComponentRegistry& registry);
+
 // Lets fades and colour tweens reach CanvasGroup, SpriteRenderer, Image, Text
 // and the skeletons, tried in that order on an object (a group fades all it
 // holds). Main thread, at start-up.

@@ -571,6 +571,11 @@ public:
     template <class E>
     void registerEnum(const std::string& name,
                       std::initializer_list<std::pair<const char*, E>> values) {
+        registerEnum<E>(name, std::vector<std::pair<std::string, E>>(values.begin(), values.end()));
+    }
+    // The same with names made at run time (from a table the enum's own code keeps).
+    template <class E>
+    void registerEnum(const std::string& name, const std::vector<std::pair<std::string, E>>& values) {
         static_assert(std::is_enum_v<E>);
         detail::EnumInfo info{name, {}};
         for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<std::int64_t>(v));

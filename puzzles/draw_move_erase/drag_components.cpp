@@ -1,7 +1,6 @@
 #include "puzzles/draw_move_erase/drag_components.h"
 
-#include <typeinfo>
-
+#include "levelflow/level_type.h"
 #include "platform/engine/registry.h"
 #include "puzzles/draw_move_erase/camera_match.h"
 #include "puzzles/draw_move_erase/item_drag.h"
@@ -10,16 +9,7 @@
 #include "puzzles/draw_move_erase/skeleton_ik.h"
 
 void registerDragComponents(engine::ComponentRegistry& registry) {
-    // The level flow registers the level kinds too; whichever comes first serves both.
-    if (!registry.enumInfo(typeid(LevelType))) {
-        registry.registerEnum<LevelType>("LevelType", {{"Erase", LevelType::Erase},
-                                                       {"Find", LevelType::Find},
-                                                       {"DragAndDrop", LevelType::DragAndDrop},
-                                                       {"Draw", LevelType::Draw},
-                                                       {"ChooseCorrect", LevelType::ChooseCorrect},
-                                                       {"Click", LevelType::Click},
-                                                       {"Sort", LevelType::Sort}});
-    }
+    registerLevelTypes(registry);
     // initPos and initScale are taken from the transform when the item is made,
     // so they are not authored.
     registry.add<ItemDrag>("ItemDrag")

@@ -7,13 +7,13 @@
 
 #include <memory>
 
+#include "levelflow/level_type.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/reactive.h"
 #include "platform/engine/sprite.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/tween.h"
-#include "puzzles/draw_move_erase/level_type.h"
 
 class ItemDrag : public engine::Component {
 public:
