@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 const char* const kDefaultStageOrder =
@@ -21,13 +22,9 @@ std::string ConfigLevel::ToJson() const {
 
 std::optional<ConfigLevel> ConfigLevel::FromJson(const std::string& text, const std::string& source,
                                                  std::string& error) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = source + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = ParseJsonText(text, source, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = source + ": must be a JSON object";
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 namespace {
@@ -27,13 +28,9 @@ std::optional<int> IntMember(const nlohmann::json& v) {
 std::optional<LevelTable::LevelData> LevelTable::LevelData::Parse(const std::string& text,
                                                                   const std::string& source,
                                                                   std::string& error) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = source + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = ParseJsonText(text, source, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = source + ": must be a JSON object";
         return std::nullopt;

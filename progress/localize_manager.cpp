@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
+#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 namespace {
@@ -28,13 +29,9 @@ std::string RemoveAll(std::string text, const std::string& what) {
 
 std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTable(
     const std::string& text, const std::string& source, std::string& error) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = source + ": not valid JSON: " + e.what();
-        return std::nullopt;
-    }
+    auto parsed = ParseJsonText(text, source, error);
+    if (!parsed) return std::nullopt;
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_array()) {
         error = source + ": must be a JSON array with one object per level";
         return std::nullopt;
