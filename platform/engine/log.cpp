@@ -73,4 +73,15 @@ void log(std::string_view text) { logAt(LogLevel::Log, text); }
 void logWarning(std::string_view text) { logAt(LogLevel::Warning, text); }
 void logError(std::string_view text) { logAt(LogLevel::Error, text); }
 
+std::string describeError(const std::exception_ptr& error) {
+    if (!error) return "no error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
 }  // namespace engine

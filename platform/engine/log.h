@@ -2,6 +2,7 @@
 // Console log with three levels. Messages keep any rich-text colour tags the
 // game writes (they are part of the text); sinks decide how to show them.
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,9 @@ void log(std::string_view text);
 void logWarning(std::string_view text);
 void logError(std::string_view text);
 void logAt(LogLevel level, std::string_view text);
+
+// The text of a caught exception for a log line: its what(), "unknown
+// exception" for one that is no std::exception, "no error" for none.
+std::string describeError(const std::exception_ptr& error);
 
 }  // namespace engine

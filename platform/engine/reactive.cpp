@@ -81,17 +81,6 @@ TimeoutError::TimeoutError(double seconds)
     : std::runtime_error("stream timed out after " + std::to_string(seconds) + " s"),
       seconds_(seconds) {}
 
-std::string describeError(const std::exception_ptr& error) {
-    if (!error) return "no error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 namespace detail {
 
 void reportUnhandledStreamError(const std::exception_ptr& e) {

@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/log.h"
+
 namespace engine {
 
 class GameObject;
@@ -114,9 +116,6 @@ private:
 
 // Which clock a time-based source reads.
 enum class TimeKind { Scaled, Unscaled };
-
-// Text of an error for logs.
-std::string describeError(const std::exception_ptr& error);
 
 template <class T>
 class Observable;

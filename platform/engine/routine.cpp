@@ -19,16 +19,6 @@ struct CurrentScope {
     ~CurrentScope() { tCurrent = saved; }
 };
 
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
 }  // namespace
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -197,7 +187,7 @@ void RoutineScheduler::step(std::size_t index) {
     auto& e = entries_[index];
     e.running = false;
     if (root.promise().done) {
-        if (root.promise().error) logError("Routine failed: " + describe(root.promise().error));
+        if (root.promise().error) logError("Routine failed: " + describeError(root.promise().error));
         release(index);
     } else if (e.stopRequested) {
         release(index);
