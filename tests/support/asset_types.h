@@ -3,6 +3,8 @@
 // component notes its lifecycle calls in a shared log so that tests can check
 // what ran and what did not.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/engine/assets.h"
 #include "platform/engine/callback_list.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object_template.h"
 #include "platform/engine/registry.h"
 
@@ -175,5 +178,25 @@ inline void registerAssetTestTypes(engine::ComponentRegistry& r) {
 inline std::string testAssetsRoot() {
     return std::string(BT_SOURCE_DIR) + "/tests/data/assets";
 }
+
+// An engine with the test component types registered and the test assets
+// open; console logging is off and the test logs and counters are cleared.
+class OpenedTestAssets : public testing::Test {
+protected:
+    OpenedTestAssets() {
+        engine::setConsoleLogging(false);
+        assetLog().clear();
+        componentsMade() = 0;
+        registerAssetTestTypes(registry);
+        auto opened = engine::Assets::open(engine, testAssetsRoot(), {}, registry);
+        EXPECT_TRUE(opened.value) << opened.error;
+        assets = opened.value;
+    }
+    ~OpenedTestAssets() override { engine::setConsoleLogging(true); }
+
+    engine::Engine engine;
+    engine::ComponentRegistry registry;
+    std::shared_ptr<engine::Assets> assets;  // after the engine: must go first
+};
 
 }  // namespace testing_support

@@ -24,13 +24,13 @@ namespace {
 // textures in the list is the draw order.
 class DrawOrderTest : public ::testing::Test {
 protected:
-    struct Spec {
+    struct Placed {
         const char* name;
         const char* layer;
         int order;
         float z;
     };
-    SpriteRenderer* add(const Spec& s) {
+    SpriteRenderer* add(const Placed& s) {
         auto& o = engine_.createObject(s.name);
         o.transform().setPosition({0, 0, s.z});
         auto* r = o.addComponent<SpriteRenderer>();
@@ -55,7 +55,7 @@ protected:
 TEST_F(DrawOrderTest, SortsByLayerOrderDepthAndCreation) {
     struct Case {
         const char* what;
-        std::vector<Spec> renderers;
+        std::vector<Placed> renderers;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {

@@ -17,29 +17,14 @@ using namespace testing_support;
 
 namespace {
 
-class ObjectTemplateTest : public testing::Test {
+class ObjectTemplateTest : public OpenedTestAssets {
 protected:
-    ObjectTemplateTest() {
-        engine::setConsoleLogging(false);
-        assetLog().clear();
-        componentsMade() = 0;
-        registerAssetTestTypes(registry);
-        auto opened = engine::Assets::open(engine, testAssetsRoot(), {}, registry);
-        EXPECT_TRUE(opened.value) << opened.error;
-        assets = opened.value;
-    }
-    ~ObjectTemplateTest() override { engine::setConsoleLogging(true); }
-
     std::shared_ptr<const ObjectTemplate> loadLevel(const std::string& key) {
         auto handle = assets->loadAsync(key);
         engine.tick();
         EXPECT_EQ(handle.status(), LoadStatus::Succeeded) << handle.error();
         return handle.as<ObjectTemplate>();
     }
-
-    engine::Engine engine;
-    engine::ComponentRegistry registry;
-    std::shared_ptr<engine::Assets> assets;
 };
 
 TEST_F(ObjectTemplateTest, LevelFileBuildsEveryFieldKind) {

@@ -15,23 +15,15 @@ using namespace testing_support;
 
 namespace {
 
-class SceneManagerTest : public testing::Test {
+class SceneManagerTest : public OpenedTestAssets {
 protected:
     SceneManagerTest() {
-        engine::setConsoleLogging(false);
-        assetLog().clear();
-        componentsMade() = 0;
-        registerAssetTestTypes(registry);
-        auto opened = engine::Assets::open(engine, testAssetsRoot(), {}, registry);
-        EXPECT_TRUE(opened.value) << opened.error;
-        assets = opened.value;
         scenes = std::make_unique<SceneManager>(engine, *assets);
         engine.sceneUnloaded.subscribe(
             [](engine::Scene& s) { assetLog().push_back("unloaded:" + s.name()); });
         engine.sceneLoaded.subscribe(
             [](engine::Scene& s) { assetLog().push_back("loaded:" + s.name()); });
     }
-    ~SceneManagerTest() override { engine::setConsoleLogging(true); }
 
     void open(const std::string& name) {
         auto op = scenes->loadSceneAsync(name);
@@ -46,9 +38,6 @@ protected:
         return out;
     }
 
-    engine::Engine engine;
-    engine::ComponentRegistry registry;
-    std::shared_ptr<engine::Assets> assets;
     std::unique_ptr<SceneManager> scenes;
 };
 
