@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 namespace analytics {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/core_components.h"
 #include "core/scene_flow_registry.h"
 #include "levelflow/levelflow_registry.h"
-#include "platform/engine/engine_components.h"
+#include "platform/engine/builtin/engine_components.h"
 #include "progress/progress_registry.h"
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "ui/effects_registration.h"

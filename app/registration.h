@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/engine/media_source.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/render/media_source.h"
+#include "platform/engine/assets/registry.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The click sound of the button on the same object.
 
-#include "platform/engine/event.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/engine/ui_button.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/ui/ui_button.h"
 
 class ClickSound : public engine::Component {
 public:

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/engine/audio_clip.h"
-#include "platform/engine/object.h"
-#include "platform/engine/reactive.h"
+#include "platform/engine/audio/audio_clip.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/reactive/reactive.h"
 
 class PlaySound : public engine::Component {
 public:

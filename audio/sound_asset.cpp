@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "audio/sound_table.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/registry.h"
-#include "platform/engine/sound_synth.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/assets/registry.h"
+#include "platform/engine/audio/sound_synth.h"
 
 std::shared_ptr<const SoundAsset> readSoundAsset(const std::string& bytes, const std::string& file,
                                                  const std::string& path) {

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/asset.h"
-#include "platform/engine/audio_clip.h"
+#include "platform/engine/assets/asset.h"
+#include "platform/engine/audio/audio_clip.h"
 
 namespace engine {
 class Assets;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/engine/audio_clip.h"
+#include "platform/engine/audio/audio_clip.h"
 
 class SoundEx {
 public:

@@ -1,10 +1,10 @@
 #include "audio/sound_manager.h"
 
-#include "platform/engine/assets.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
+#include "platform/engine/core/trace.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "audio/sound_table.h"
 #include "core/ombrel_common_singleton.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/animation/tween.h"
 
 class SoundManager : public Ombrel::Common::Singleton<SoundManager> {
 public:

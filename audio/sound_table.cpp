@@ -1,8 +1,8 @@
 #include "audio/sound_table.h"
 
 #include "audio/sound_asset.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/assets/registry.h"
 
 const std::array<std::pair<const char*, SoundTable::Clip SoundTable::*>, SoundTable::kClipCount>&
 SoundTable::clipFields() {

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/asset.h"
-#include "platform/engine/audio_clip.h"
+#include "platform/engine/assets/asset.h"
+#include "platform/engine/audio/audio_clip.h"
 
 namespace engine {
 class Assets;

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/engine/geometry.h"
-#include "platform/engine/math.h"
+#include "platform/engine/physics/geometry.h"
+#include "platform/engine/core/math.h"
 
 class Utils {
 public:

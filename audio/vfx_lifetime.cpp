@@ -1,6 +1,6 @@
 #include "audio/vfx_lifetime.h"
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 void VfxLifetime::start() {
     if (lifetime > 0) engine().destroy(gameObject(), lifetime);

@@ -2,7 +2,7 @@
 // Ends a one-shot effect: destroys its object a set time after it starts, so
 // spawned effect copies ("Vfx/Star") clean up after themselves.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class VfxLifetime : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "audio/vfx_manager.h"
 
-#include "platform/engine/assets.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 std::shared_ptr<const engine::ObjectTemplate> VfxManager::GetVfx(const std::string& name) {
     const std::string path = "Vfx/" + name;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/object_template.h"
+#include "platform/engine/assets/object_template.h"
 
 class VfxManager {
 public:

@@ -1,6 +1,6 @@
 #include "audio/vibrate_manager.h"
 
-#include "platform/engine/prefs.h"
+#include "platform/engine/prefs/prefs.h"
 
 bool VibrateManager::IsMute() {
     return engine::preferences().getInt(kVibrateKey, 0) == 1;

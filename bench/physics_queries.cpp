@@ -2,9 +2,9 @@
 // N colliders among as many plain components, probed the way a tap is.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/physics/physics.h"
 
 namespace {
 

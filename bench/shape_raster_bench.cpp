@@ -2,7 +2,7 @@
 // emoji through the media module.
 #include <benchmark/benchmark.h>
 
-#include "platform/engine/shape_raster.h"
+#include "platform/engine/render/shape_raster.h"
 #include "platform/media/sdl_media_source.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/skeleton_animation.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/animation/skeleton_animation.h"
 
 namespace {
 

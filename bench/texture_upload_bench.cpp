@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/engine/texture.h"
+#include "platform/engine/render/texture.h"
 #include "platform/sdl/sdl_offscreen.h"
 
 namespace {

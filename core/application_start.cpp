@@ -5,8 +5,8 @@
 #include "core/message_router.h"
 #include "core/run_scope.h"
 #include "core/service_factory.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 namespace {
 // The engine run whose scene-unloaded event is bound, so that a second call

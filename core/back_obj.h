@@ -3,7 +3,7 @@
 // it is shown (BaseScene::AddNewBackObj) and leaves it when it closes
 // (BaseScene::Remove). Popups implement the closing.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class BackObj : public engine::Component {
 public:

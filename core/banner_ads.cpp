@@ -1,7 +1,7 @@
 #include "core/banner_ads.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/trace.h"
 
 namespace {
 

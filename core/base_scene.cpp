@@ -1,11 +1,11 @@
 #include "core/base_scene.h"
 
-#include "platform/engine/application.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
-#include "platform/engine/scene.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
+#include "platform/engine/core/scene.h"
 
 void BaseScene::AddNewBackObj(BackObj* obj) {
     if (obj) backObjs.emplace_back(obj);

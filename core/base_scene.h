@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/back_obj.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/object.h"
 
 class BaseScene : public engine::Component {
 public:

@@ -4,7 +4,7 @@
 // None has authored fields; each has the "SetEnabled" (bool) operation. Game
 // types that derive from InjectItem register with .base<InjectItem>().
 
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/registry.h"
 
 // Call at start-up, before the first load.
 void registerCoreComponents(engine::ComponentRegistry& registry);

@@ -22,7 +22,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "platform/engine/handle.h"
+#include "platform/engine/core/handle.h"
 
 // Identity of a callback: what kind, which object, which function.
 class DelegateKey {

@@ -1,6 +1,6 @@
 #include "core/dont_destroy_on_load_object.h"
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 void DontDestroyOnLoadObject::awake() {
     engine().dontDestroyOnLoad(gameObject());

@@ -1,7 +1,7 @@
 #pragma once
 // Moves its own object to the survivors' scene when it is created.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class DontDestroyOnLoadObject : public engine::Component {
 protected:

@@ -1,6 +1,6 @@
 #include "core/game_utils.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 ServicePtr<MessageRouter> GameUtils::router() {
     auto r = ServiceFactory::Instance().Resolve<MessageRouter>();

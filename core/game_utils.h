@@ -8,7 +8,7 @@
 #include "core/delegate.h"
 #include "core/message_router.h"
 #include "core/service_factory.h"
-#include "platform/engine/reactive.h"
+#include "platform/engine/reactive/reactive.h"
 
 class GameUtils {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A registry singleton that survives the scene-unload reset of ServiceFactory.
 
-#include "platform/engine/routine.h"
+#include "platform/engine/core/routine.h"
 
 class IMultiSceneSingleton {
 public:

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/scene_trace.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/scene_manager.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/animation/tween.h"
 
 namespace {
 

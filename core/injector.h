@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/object.h"
 
 class InjectItem : public engine::Component {
 public:

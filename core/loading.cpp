@@ -5,9 +5,9 @@
 #include "core/observer.h"
 #include "core/observer_name.h"
 #include "core/timer.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/animation/tween.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
-#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/routine.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 
 class Loading : public engine::Component {
 public:

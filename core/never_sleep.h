@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the screen from dimming or sleeping, from when it starts.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class NeverSleep : public engine::Component {
 protected:

@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "core/type_name.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/log.h"
 
 namespace Ombrel::Common {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 namespace {
 

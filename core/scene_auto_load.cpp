@@ -5,12 +5,12 @@
 #include "core/banner_ads.h"
 #include "core/scene_flow_settings.h"
 #include "core/scene_trace.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/reactive.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/scene_manager.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/reactive/reactive.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/scene/scene_manager.h"
+#include "platform/engine/prefs/settings.h"
 
 namespace {
 // Seconds between the loader starting and the load, on top of delayLoadingTime.

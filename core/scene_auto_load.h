@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/scene_name.h"
-#include "platform/engine/callback_list.h"
-#include "platform/engine/object.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/core/callback_list.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/core/routine.h"
 
 namespace engine {
 class SceneOperation;

@@ -5,7 +5,7 @@
 #include "core/loading.h"
 #include "core/scene_auto_load.h"
 #include "core/scene_name.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/registry.h"
 
 void registerSceneFlowComponents(engine::ComponentRegistry& registry) {
     registry.registerEnum<SceneName>(

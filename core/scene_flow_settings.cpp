@@ -1,6 +1,6 @@
 #include "core/scene_flow_settings.h"
 
-#include "platform/engine/settings.h"
+#include "platform/engine/prefs/settings.h"
 
 namespace {
 constexpr const char* kMinLoadingTime = "minLoadingTime";

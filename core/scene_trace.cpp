@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/run_scope.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/scene.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/trace.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/scene_manager.h"
+#include "platform/engine/scene/scene_manager.h"
 
 namespace engine {
 class Engine;

@@ -14,9 +14,9 @@
 
 #include "core/i_multi_scene_singleton.h"
 #include "core/type_name.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/log.h"
 
 // What Resolve hands out. A plain service is shared with the registry (a
 // transient is owned by the caller alone); a component service is owned by

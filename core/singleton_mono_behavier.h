@@ -6,9 +6,9 @@
 //   class PluginManager : public SingletonMonoBehavier<PluginManager> { ... };
 
 #include "core/type_name.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/log.h"
 
 template <class T>
 class SingletonMonoBehavier : public engine::Component {

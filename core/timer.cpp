@@ -4,8 +4,8 @@
 
 #include "core/run_scope.h"
 #include "core/timer_component.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/reactive.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/reactive/reactive.h"
 
 void TimerComponent::update() {
     const float now = engine().time().unscaledTime();

@@ -5,7 +5,7 @@
 #include <functional>
 #include <list>
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 struct DelayedAction {
     // Unscaled seconds since start at which the action is due.

@@ -15,9 +15,9 @@
 
 #include "core/run_scope.h"
 #include "core/type_name.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/log.h"
 
 namespace Tovani {
 

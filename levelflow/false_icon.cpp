@@ -4,9 +4,9 @@
 #include "audio/sound_manager.h"
 #include "audio/vibrate_manager.h"
 #include "levelflow/hint_tutorial.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/animation/tween.h"
 #include "progress/data_manager.h"
 
 bool ShowWrongCross(engine::SpriteRenderer* icon, engine::Vec3 position, bool unlessHinted) {

@@ -1,7 +1,7 @@
 #pragma once
 // The wrong-move cross shared by the levels and the level input controller.
 
-#include "platform/engine/math.h"
+#include "platform/engine/core/math.h"
 
 namespace engine {
 class SpriteRenderer;

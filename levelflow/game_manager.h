@@ -10,11 +10,11 @@
 #include <string>
 
 #include "core/ombrel_common_singleton.h"
-#include "platform/engine/audio_source.h"
-#include "platform/engine/event.h"
-#include "platform/engine/geometry.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/physics/geometry.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/routine.h"
 
 class LevelOrderFile;
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "levelflow/level_type.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -4,12 +4,12 @@
 
 #include "levelflow/false_icon.h"
 #include "levelflow/level_base.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/render/sprite_renderer.h"
 
 namespace {
 

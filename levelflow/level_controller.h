@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "levelflow/standins/erase2d_standin.h"
-#include "platform/engine/callback_list.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/callback_list.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 
 class LevelBase;

@@ -12,10 +12,10 @@
 
 #include "core/ombrel_common_singleton.h"
 #include "levelflow/win.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/event.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/routine.h"
 #include "progress/level_table.h"
 
 class LevelBase;

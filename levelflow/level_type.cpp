@@ -1,6 +1,6 @@
 #include "levelflow/level_type.h"
 
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/registry.h"
 
 void registerLevelTypes(engine::ComponentRegistry& registry) {
     if (registry.enumInfo(typeid(LevelType))) return;

@@ -12,8 +12,8 @@
 #include "levelflow/standins/ui_manager_standin.h"
 #include "levelflow/standins/win_popup_standin.h"
 #include "levelflow/tap_to_win_level.h"
-#include "platform/engine/registry.h"
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/assets/registry.h"
+#include "platform/engine/render/sprite_renderer.h"
 
 void registerLevelflowComponents(engine::ComponentRegistry& registry) {
     registerLevelTypes(registry);

@@ -1,7 +1,7 @@
 #include "levelflow/mask_manager.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/sprite_renderer.h"
 
 void MaskManager::awake() {
     if (!engine().time().isDeterministic()) random_.seed(std::random_device{}());

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/ombrel_common_singleton.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/sprite.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/render/sprite.h"
 
 namespace engine {
 class SpriteRenderer;

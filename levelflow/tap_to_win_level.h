@@ -3,8 +3,8 @@
 // level's root), so the loop can be played before the real puzzles exist.
 
 #include "levelflow/level_base.h"
-#include "platform/engine/pointer_dispatch.h"
-#include "platform/engine/routine.h"
+#include "platform/engine/input/pointer_dispatch.h"
+#include "platform/engine/core/routine.h"
 
 class TapToWinLevel : public LevelBase, public engine::PointerHandler {
 public:

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/engine/callback_list.h"
+#include "platform/engine/core/callback_list.h"
 #include "ui/data_animation.h"
 
 struct Win {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "progress/json_text.h"
 #include "progress/whole_number.h"
 

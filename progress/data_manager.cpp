@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
 
 namespace {
 

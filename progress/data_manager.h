@@ -6,7 +6,7 @@
 // case (levelUnlockAmount → SetLevelUnlockAmount). Flags are stored as 1 and 0
 // and read as true only when the stored value is exactly 1. Main thread only.
 
-#include "platform/engine/event.h"
+#include "platform/engine/core/event.h"
 #include "progress/level_bonus_database.h"
 #include "progress/level_bonus_save.h"
 

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <random>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "progress/data_manager.h"
 
 bool SortLevel(LevelTable& table, const std::string& text) {

@@ -1,6 +1,6 @@
 #include "progress/level_order_file.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "progress/level_table.h"
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "progress/json_text.h"
 #include "progress/whole_number.h"
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/application.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/core/log.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
 #include "progress/json_text.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ombrel_common_singleton.h"
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
   public:

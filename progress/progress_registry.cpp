@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/engine/asset.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/asset.h"
+#include "platform/engine/assets/registry.h"
 #include "progress/config_level.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"

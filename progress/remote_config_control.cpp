@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
 
 engine::Ref<RemoteConfigControl> RemoteConfigControl::instance;
 

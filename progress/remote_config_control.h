@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 #include "platform/services/remote_config_service.h"
 #include "progress/config_level.h"
 

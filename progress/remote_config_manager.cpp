@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "progress/remote_config_keys.h"
 
 RemoteConfigManager::RemoteConfigManager(services::RemoteConfigService& service,

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/main_thread.h"
 #include "platform/services/remote_config_service.h"
 
 class RemoteConfigManager {

@@ -1,6 +1,6 @@
 #include "ui/animation_sequence.h"
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 using engine::Tween;
 

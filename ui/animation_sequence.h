@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "platform/engine/ease.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
-#include "platform/engine/ui_image.h"
+#include "platform/engine/animation/ease.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/animation/tween.h"
+#include "platform/engine/ui/ui_image.h"
 
 enum class AnimationType {
     Scale = 0,

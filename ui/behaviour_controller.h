@@ -10,10 +10,10 @@
 
 #include <functional>
 
-#include "platform/engine/ease.h"
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/animation/ease.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/animation/tween.h"
 
 class BehaviourController : public engine::Component {
 public:

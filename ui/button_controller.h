@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "platform/engine/event.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/ui_button.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/ui/ui_button.h"
 
 class ButtonController : public engine::Component {
 public:

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/skeleton_animation.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/animation/skeleton_animation.h"
 
 struct DataAnimation {
     // Played one after the other on track 0.

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/skeleton_graphic.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/animation/skeleton_graphic.h"
 
 struct DataUIAnimation {
     std::vector<std::string> animation;

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/ui_canvas_group.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/ui/ui_canvas_group.h"
 #include "ui/behaviour_controller.h"
 #include "ui/i_effect.h"
 

@@ -1,6 +1,6 @@
 #include "ui/effect_btn_color.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 void EffectBtnColor::start() {
     img.reset(getComponent<engine::Image>());

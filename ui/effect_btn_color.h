@@ -2,8 +2,8 @@
 // Tints a button's image while it is held: towards ToColor on press, back to
 // the image's own colour on release.
 
-#include "platform/engine/handle.h"
-#include "platform/engine/ui_image.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/ui/ui_image.h"
 #include "ui/behaviour_controller.h"
 #include "ui/i_effect.h"
 #include "ui/ui_press_watcher.h"

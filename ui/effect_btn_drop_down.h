@@ -2,8 +2,8 @@
 // A panel that opens downwards by growing its height, with a blur behind it
 // while it is closed.
 
-#include "platform/engine/handle.h"
-#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 #include "ui/behaviour_controller.h"
 #include "ui/i_effect.h"
 

@@ -1,6 +1,6 @@
 #include "ui/effect_btn_scale.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 void EffectBtnScale::update() {
     switch (press_.poll(gameObject())) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine/math.h"
+#include "platform/engine/core/math.h"
 #include "ui/behaviour_controller.h"
 #include "ui/i_effect.h"
 

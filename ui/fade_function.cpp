@@ -1,9 +1,9 @@
 #include "ui/fade_function.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/animation/tween.h"
 
 void FadeFunction::Fade(float alpha) {
     engine::SpriteRenderer* sprite = getComponent<engine::SpriteRenderer>();

@@ -1,7 +1,7 @@
 #pragma once
 // One-call fade of the sprite on the same object, for asset-wired callbacks.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class FadeFunction : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "ui/scale_function.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/animation/tween.h"
 
 void ScaleFunction::scaleTo(engine::Vec3 scale) {
     if (!isAnimation) {

@@ -2,8 +2,8 @@
 // One-call scale changes for asset-wired callbacks: Scale() goes to `to`,
 // Rewind() back to `from`, at once or as a tween.
 
-#include "platform/engine/math.h"
-#include "platform/engine/object.h"
+#include "platform/engine/core/math.h"
+#include "platform/engine/core/object.h"
 
 class ScaleFunction : public engine::Component {
 public:

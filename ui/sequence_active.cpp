@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/timer.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/log.h"
 
 void SequenceActive::Next() {
     ++index;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class SequenceActive : public engine::Component {
 public:

@@ -1,9 +1,9 @@
 #include "ui/ui_animation.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/tween_animation.h"
-#include "platform/engine/ui_image.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/animation/tween_animation.h"
+#include "platform/engine/ui/ui_image.h"
 
 using engine::Tween;
 using engine::TweenAnimation;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/object.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/animation/tween.h"
 
 class UIAnimation : public engine::Component {
 public:

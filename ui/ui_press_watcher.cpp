@@ -1,6 +1,6 @@
 #include "ui/ui_press_watcher.h"
 
-#include "platform/engine/ui_selectable.h"
+#include "platform/engine/ui/ui_selectable.h"
 
 UiPressWatcher::Edge UiPressWatcher::poll(const engine::GameObject& element) {
     const engine::Selectable* control = element.getComponentInParent<engine::Selectable>();

@@ -4,7 +4,7 @@
 // picks it). Polled once per frame from the element's update, after the UI
 // pass has run; a press that begins and ends within one frame gives no edge.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class UiPressWatcher {
 public:

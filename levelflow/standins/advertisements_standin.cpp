@@ -1,6 +1,6 @@
 #include "levelflow/standins/advertisements_standin.h"
 
-#include "platform/engine/trace.h"
+#include "platform/engine/core/trace.h"
 
 void Advertisements::ShowInterstitial(std::function<void()> InterstitialClosed,
                                       const std::string& Placement, bool) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/trace.h"
+#include "platform/engine/core/trace.h"
 #include "progress/data_manager.h"
 
 bool BonusLevelManager::CheckCanUnlockNextLevelBonus() const {

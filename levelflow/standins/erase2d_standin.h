@@ -2,7 +2,7 @@
 // Stand-in for Erase2D (the erasable sprite) until it lands: the controller
 // only switches it and its collider on and off. Swap standin::Erase2D for Erase2D.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 namespace standin {
 

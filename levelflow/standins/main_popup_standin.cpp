@@ -1,6 +1,6 @@
 #include "levelflow/standins/main_popup_standin.h"
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 UIPopup* MainPopup::Init(const std::vector<std::any>& param) {
     isBuyHint = false;

@@ -1,7 +1,7 @@
 #include "levelflow/standins/transition_popup_standin.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/animation/tween.h"
 
 TransitionPopup* TransitionPopup::SetDuration(float value) {
     duration = value;

@@ -6,7 +6,7 @@
 #include "levelflow/level_manager.h"
 #include "levelflow/standins/main_popup_standin.h"
 #include "levelflow/standins/tool_popup_standin.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "progress/data_manager.h"
 
 void UIManager::Init(std::function<void()> callback) {

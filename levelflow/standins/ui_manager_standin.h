@@ -11,8 +11,8 @@
 
 #include "core/ombrel_common_singleton.h"
 #include "levelflow/standins/ui_popup_standin.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/handle.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/handle.h"
 
 class UIManager : public Ombrel::Common::Singleton<UIManager> {
 public:

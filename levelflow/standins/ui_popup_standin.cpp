@@ -1,6 +1,6 @@
 #include "levelflow/standins/ui_popup_standin.h"
 
-#include "platform/engine/trace.h"
+#include "platform/engine/core/trace.h"
 
 UIPopup* UIPopup::Init(const std::vector<std::any>&) {
     return this;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class UIPopup : public engine::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include "levelflow/game_manager.h"
 #include "levelflow/standins/advertisements_standin.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/log.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/log.h"
 
 UIPopup* WinPopup::Init(const std::vector<std::any>& param) {
     titleWin = popupParamText(param, 0);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "levelflow/standins/ui_popup_standin.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/ui_text.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/ui/ui_text.h"
 
 class WinPopup : public UIPopup {
 public:

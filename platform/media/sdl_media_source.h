@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/engine/media_source.h"
+#include "platform/engine/render/media_source.h"
 
 typedef struct _TTF_Font TTF_Font;
 

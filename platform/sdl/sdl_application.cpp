@@ -6,7 +6,7 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace sdl {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/application.h"
+#include "platform/engine/core/application.h"
 
 namespace sdl {
 

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/engine/log.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/settings.h"
 
 namespace sdl {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/audio_device.h"
+#include "platform/engine/audio/audio_device.h"
 
 struct Mix_Chunk;
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/draw_command.h"
-#include "platform/engine/media_source.h"
+#include "platform/engine/render/draw_command.h"
+#include "platform/engine/render/media_source.h"
 #include "platform/sdl/sdl_renderer.h"
 
 struct SDL_Surface;

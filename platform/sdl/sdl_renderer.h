@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine/draw_command.h"
+#include "platform/engine/render/draw_command.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

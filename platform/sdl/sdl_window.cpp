@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "platform/engine/application.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/settings.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/settings.h"
 #include "platform/sdl/sdl_application.h"
 
 namespace sdl {

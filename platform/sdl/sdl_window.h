@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/event.h"
-#include "platform/engine/input.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/input/input.h"
 #include "platform/sdl/window_input.h"
 
 struct SDL_Window;

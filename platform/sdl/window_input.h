@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/engine/input.h"
-#include "platform/engine/math.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/math.h"
 
 namespace sdl {
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <system_error>
 
-#include "platform/engine/log.h"
-#include "platform/engine/main_thread.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/main_thread.h"
+#include "platform/engine/core/trace.h"
 
 namespace services {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/main_thread.h"
 
 namespace services {
 

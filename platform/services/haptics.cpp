@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/engine/trace.h"
+#include "platform/engine/core/trace.h"
 
 namespace services {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/main_thread.h"
 #include "platform/services/web_request.h"
 
 namespace services {

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/http_client.h"
 #include "platform/services/task_thread.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/main_thread.h"
 #include "platform/services/config_value.h"
 #include "platform/services/fetch_task.h"
 #include "platform/services/web_request.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/settings.h"
+#include "platform/engine/prefs/settings.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/web_request.h"
 

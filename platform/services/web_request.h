@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/routine.h"
+#include "platform/engine/core/routine.h"
 
 namespace services {
 

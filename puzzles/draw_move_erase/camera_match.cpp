@@ -1,7 +1,7 @@
 #include "puzzles/draw_move_erase/camera_match.h"
 
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 float CameraMatch::fitSize(float sceneWidth, float sceneHeight, int width, int height) {
     const float w = static_cast<float>(width);

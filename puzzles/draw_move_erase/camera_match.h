@@ -2,9 +2,9 @@
 // Fits the camera on its own object to the screen so that a scene of
 // sceneWidth × sceneHeight world units is shown.
 
-#include "platform/engine/camera.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/object.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/object.h"
 
 class CameraMatch : public engine::Component {
 public:

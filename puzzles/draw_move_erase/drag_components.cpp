@@ -1,7 +1,7 @@
 #include "puzzles/draw_move_erase/drag_components.h"
 
 #include "levelflow/level_type.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/registry.h"
 #include "puzzles/draw_move_erase/camera_match.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 #include "puzzles/draw_move_erase/item_move_drag_action.h"

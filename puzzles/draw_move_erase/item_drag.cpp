@@ -1,6 +1,6 @@
 #include "puzzles/draw_move_erase/item_drag.h"
 
-#include "platform/engine/engine.h"
+#include "platform/engine/core/engine.h"
 
 void ItemDrag::awake() {
     initPos = transform().localPosition();

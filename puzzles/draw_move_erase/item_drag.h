@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "levelflow/level_type.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/reactive.h"
-#include "platform/engine/sprite.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/tween.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/reactive/reactive.h"
+#include "platform/engine/render/sprite.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/animation/tween.h"
 
 class ItemDrag : public engine::Component {
 public:

@@ -1,9 +1,9 @@
 #include "puzzles/draw_move_erase/item_drag_carrier.h"
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/physics/physics.h"
 
 ItemDragCarrier::Press ItemDragCarrier::press(engine::Engine& engine, engine::Vec2 world) {
     ignoring_ = pointerOverUi && pointerOverUi();

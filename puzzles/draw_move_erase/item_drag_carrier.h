@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "platform/engine/handle.h"
-#include "platform/engine/math.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/math.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 
 namespace engine {

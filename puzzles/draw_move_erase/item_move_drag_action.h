@@ -1,7 +1,7 @@
 #pragma once
 // A marker component that level objects carry; it has no fields and no behaviour.
 
-#include "platform/engine/object.h"
+#include "platform/engine/core/object.h"
 
 class ItemMoveDragAction : public engine::Component {
 public:

@@ -1,9 +1,9 @@
 #pragma once
 // Relays a press on this object's collider to an asset-wired callback list.
 
-#include "platform/engine/callback_list.h"
-#include "platform/engine/object.h"
-#include "platform/engine/pointer_dispatch.h"
+#include "platform/engine/core/callback_list.h"
+#include "platform/engine/core/object.h"
+#include "platform/engine/input/pointer_dispatch.h"
 
 namespace mouse_event_detail {
 // Takes the press notification under another name, so that MouseEvent can

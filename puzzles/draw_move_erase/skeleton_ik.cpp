@@ -1,8 +1,8 @@
 #include "puzzles/draw_move_erase/skeleton_ik.h"
 
-#include "platform/engine/camera.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/log.h"
 
 void SkeletonIk::awake() {
     engine::SkeletonComponent* skeleton = getComponent<engine::SkeletonComponent>();

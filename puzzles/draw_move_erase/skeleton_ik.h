@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/engine/event.h"
-#include "platform/engine/handle.h"
-#include "platform/engine/skeleton_component.h"
+#include "platform/engine/core/event.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/animation/skeleton_component.h"
 
 class SkeletonIk : public engine::Component {
 public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/game_run_support.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/render/texture.h"
 #include "platform/media/sdl_media_source.h"
 
 namespace {

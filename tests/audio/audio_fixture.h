@@ -13,12 +13,12 @@
 
 #include "audio/sound_asset.h"
 #include "audio/sound_table.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/audio_device.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/audio/audio_device.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
+#include "platform/engine/core/trace.h"
 #include "platform/services/haptics.h"
 
 namespace testing_support {

@@ -5,7 +5,7 @@
 #include "audio/audio_fixture.h"
 #include "audio/click_sound.h"
 #include "audio/sound_manager.h"
-#include "platform/engine/ui_button.h"
+#include "platform/engine/ui/ui_button.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "audio/sound_asset.h"
 #include "audio/vfx_lifetime.h"
 #include "audio/vfx_manager.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_components.h"
-#include "platform/engine/log.h"
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/builtin/engine_components.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "ui/effects_registration.h"
 
 namespace {

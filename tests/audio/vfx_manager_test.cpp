@@ -4,9 +4,9 @@
 
 #include "audio/temp_dir.h"
 #include "audio/vfx_lifetime.h"
-#include "platform/engine/assets.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "ui/effects_registration.h"
 #include "ui/scale_function.h"
 

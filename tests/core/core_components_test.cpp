@@ -10,8 +10,8 @@
 #include "core/never_sleep.h"
 #include "core/timer_component.h"
 #include "core_fixture.h"
-#include "platform/engine/application.h"
-#include "platform/engine/object_template.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/assets/object_template.h"
 
 namespace {
 

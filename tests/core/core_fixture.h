@@ -11,8 +11,8 @@
 
 #include "core/message_router.h"
 #include "core/service_factory.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 namespace core_testing {
 

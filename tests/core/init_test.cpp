@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "scene_flow_fixture.h"
 
 using testing::ElementsAre;

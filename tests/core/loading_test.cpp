@@ -11,7 +11,7 @@
 #include "core/observer_name.h"
 #include "core/timer.h"
 #include "core_fixture.h"
-#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

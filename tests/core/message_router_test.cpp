@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/game_messages.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 
 using GameMessages::InternetMessage;
 using testing::ElementsAre;

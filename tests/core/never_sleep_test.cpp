@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core_fixture.h"
-#include "platform/engine/application.h"
+#include "platform/engine/core/application.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/registry.h"
-#include "platform/engine/sprite_desc.h"
-#include "platform/engine/ui_canvas.h"
-#include "platform/engine/ui_image.h"
-#include "platform/engine/ui_rect_transform.h"
-#include "platform/engine/ui_text.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/assets/registry.h"
+#include "platform/engine/render/sprite_desc.h"
+#include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_image.h"
+#include "platform/engine/ui/ui_rect_transform.h"
+#include "platform/engine/ui/ui_text.h"
 
 namespace scene_testing {
 

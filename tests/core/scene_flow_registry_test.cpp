@@ -9,10 +9,10 @@
 
 #include "core/base_scene.h"
 #include "core/scene_auto_load.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/object_template.h"
-#include "platform/engine/ui_image.h"
-#include "platform/engine/ui_text.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/assets/object_template.h"
+#include "platform/engine/ui/ui_image.h"
+#include "platform/engine/ui/ui_text.h"
 #include "scene_engine_types.h"
 #include "scene_flow_fixture.h"
 

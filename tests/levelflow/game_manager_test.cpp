@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "level_loop_fixture.h"
-#include "platform/engine/application.h"
-#include "platform/engine/ui_canvas.h"
-#include "platform/engine/ui_image.h"
-#include "platform/engine/ui_raycast.h"
-#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/core/application.h"
+#include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_image.h"
+#include "platform/engine/ui/ui_raycast.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 #include "progress/data_manager.h"
 
 namespace levelflow_test {

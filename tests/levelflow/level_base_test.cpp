@@ -9,7 +9,7 @@
 #include "level_loop_fixture.h"
 #include "levelflow/standins/main_popup_standin.h"
 #include "levelflow/standins/ui_manager_standin.h"
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "progress/data_manager.h"
 
 using testing::ElementsAre;

@@ -8,7 +8,7 @@
 
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
-#include "platform/engine/collider.h"
+#include "platform/engine/physics/collider.h"
 #include "progress/data_manager.h"
 
 using testing::ElementsAreArray;

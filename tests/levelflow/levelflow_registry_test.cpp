@@ -9,7 +9,7 @@
 #include "level_loop_fixture.h"
 #include "levelflow/game_manager.h"
 #include "levelflow/level_controller.h"
-#include "platform/engine/object_template.h"
+#include "platform/engine/assets/object_template.h"
 #include "progress/data_manager.h"
 
 using testing::ElementsAre;

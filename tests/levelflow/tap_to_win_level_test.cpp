@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "level_loop_fixture.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/ui_canvas.h"
-#include "platform/engine/ui_image.h"
-#include "platform/engine/ui_raycast.h"
-#include "platform/engine/ui_rect_transform.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_image.h"
+#include "platform/engine/ui/ui_raycast.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 
 using testing::ElementsAre;
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/prefs.h"
 
 class FreshPrefsTest : public testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "log_capture.h"
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/main_thread.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/http_client.h"
 #include "platform/services/local_server.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "log_capture.h"
-#include "platform/engine/application.h"
+#include "platform/engine/core/application.h"
 #include "platform/services/http_client.h"
 #include "platform/services/local_server.h"
 #include "platform/services/service_settings.h"

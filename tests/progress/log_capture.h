@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace test_logs {
 

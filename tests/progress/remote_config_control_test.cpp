@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "log_capture.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/prefs/prefs.h"
 #include "platform/services/local_server.h"
 
 using testing::ElementsAre;

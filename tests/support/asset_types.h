@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/assets.h"
-#include "platform/engine/callback_list.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object_template.h"
-#include "platform/engine/registry.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/callback_list.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/assets/object_template.h"
+#include "platform/engine/assets/registry.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/engine/skeleton_data.h"
+#include "platform/engine/animation/skeleton_data.h"
 
 namespace testing_support {
 

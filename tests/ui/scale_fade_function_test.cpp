@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/sprite_renderer.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "ui/fade_function.h"
 #include "ui/scale_function.h"
 #include "ui/ui_fixture.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/ease.h"
-#include "platform/engine/tween_animation.h"
-#include "platform/engine/ui_image.h"
+#include "platform/engine/animation/ease.h"
+#include "platform/engine/animation/tween_animation.h"
+#include "platform/engine/ui/ui_image.h"
 #include "ui/ui_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/engine/sprite_desc.h"
+#include "platform/engine/render/sprite_desc.h"
 
 using engine::Rgba8;
 using engine::Texture;

@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/assets.h"
-#include "platform/engine/camera.h"
-#include "platform/engine/engine_components.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/line_renderer.h"
-#include "platform/engine/log.h"
-#include "platform/engine/render_system.h"
-#include "platform/engine/shape_raster.h"
-#include "platform/engine/sprite_mask.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/ui_canvas.h"
-#include "platform/engine/ui_rect_transform.h"
-#include "platform/engine/ui_text.h"
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/builtin/engine_components.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/line_renderer.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/draw_list/render_system.h"
+#include "platform/engine/render/shape_raster.h"
+#include "platform/engine/render/sprite_mask.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_rect_transform.h"
+#include "platform/engine/ui/ui_text.h"
 #include "platform/media/sdl_media_source.h"
 
 using namespace engine;

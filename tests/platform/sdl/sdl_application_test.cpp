@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 using testing::ElementsAre;
 

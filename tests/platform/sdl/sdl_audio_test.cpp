@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/audio_source.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/settings.h"
-#include "platform/engine/sound_synth.h"
+#include "platform/engine/audio/audio_source.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/prefs/settings.h"
+#include "platform/engine/audio/sound_synth.h"
 
 using testing::HasSubstr;
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/sdl/sdl_application.h"
 #include "support/xvfb.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
-#include "platform/engine/main_thread.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/main_thread.h"
+#include "platform/engine/core/trace.h"
 
 namespace fs = std::filesystem;
 using services::AnalyticsService;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/trace.h"
+#include "platform/engine/core/trace.h"
 
 namespace {
 

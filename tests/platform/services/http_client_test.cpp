@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "local_server.h"
-#include "platform/engine/main_thread.h"
+#include "platform/engine/core/main_thread.h"
 
 using services::HttpClient;
 using services::WebRequest;

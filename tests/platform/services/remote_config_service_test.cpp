@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "local_server.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 using services::ConfigInfo;
 using services::FetchFailureReason;

@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/log.h"
-#include "platform/engine/object_template.h"
-#include "platform/engine/registry.h"
-#include "platform/engine/sprite_renderer.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/assets/object_template.h"
+#include "platform/engine/assets/registry.h"
+#include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/render/texture.h"
 #include "puzzles/draw_move_erase/camera_match.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 #include "puzzles/draw_move_erase/mouse_event.h"

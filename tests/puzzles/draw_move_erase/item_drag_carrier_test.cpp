@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/script_runner.h"
-#include "platform/engine/trace.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/script/script_runner.h"
+#include "platform/engine/core/trace.h"
 
 using engine::Vec2;
 using engine::Vec3;

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/texture.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/render/texture.h"
 
 using engine::Vec3;
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/engine.h"
-#include "platform/engine/input.h"
-#include "platform/engine/log.h"
-#include "platform/engine/skeleton_animation.h"
+#include "platform/engine/render/camera.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/input/input.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/animation/skeleton_animation.h"
 #include "support/skeleton_fixture.h"
 
 using engine::Vec2;

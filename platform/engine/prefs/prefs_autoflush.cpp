@@ -1,0 +1,29 @@
+#include "platform/engine/prefs/prefs_autoflush.h"
+
+#include <utility>
+
+namespace engine {
+
+AutoFlush attachAutoFlush(Engine& engine, std::shared_ptr<Preferences> store, double periodSeconds) {
+    AutoFlush attached;
+    auto lastSave = std::make_shared<double>(engine.time().unscaledTimeAsDouble());
+    attached.hook = engine.addHook(FramePhase::EndOfFrame, [&engine, store, lastSave, periodSeconds] {
+        const double now = engine.time().unscaledTimeAsDouble();
+        if (!store->dirty() || now - *lastSave < periodSeconds) return;
+        // A failed save has logged its error; waiting a period before the retry
+        // keeps a full disk from filling the log every frame.
+        *lastSave = now;
+        store->save();
+    });
+    attached.quitting = engine.quitting.subscribe([store] {
+        if (store->dirty()) store->save();
+    });
+    return attached;
+}
+
+void detachAutoFlush(Engine& engine, const AutoFlush& attached) {
+    engine.removeHook(attached.hook);
+    engine.quitting.unsubscribe(attached.quitting);
+}
+
+}  // namespace engine

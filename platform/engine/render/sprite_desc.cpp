@@ -1,0 +1,234 @@
+#include "platform/engine/render/sprite_desc.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/assets/field_reader.h"
+#include "platform/engine/render/media_source.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct ShapeName {
+    const char* name;
+    ShapeKind kind;
+};
+constexpr ShapeName kShapeNames[] = {{"rect", ShapeKind::Rect},
+                                     {"roundRect", ShapeKind::RoundRect},
+                                     {"circle", ShapeKind::Circle},
+                                     {"ellipse", ShapeKind::Ellipse},
+                                     {"polygon", ShapeKind::Polygon}};
+
+const char* shapeName(ShapeKind kind) {
+    for (const auto& s : kShapeNames)
+        if (s.kind == kind) return s.name;
+    return "rect";
+}
+
+float positiveSize(ObjectReader& r, std::string_view key) {
+    float v = r.number(key);
+    if (!(v > 0) || v > kMaxShapeSide)
+        throw FieldError(r.pathOf(key), "must be more than 0 and at most " + std::to_string(kMaxShapeSide));
+    return v;
+}
+
+int glyphSize(ObjectReader& r, int fallback) {
+    int v = r.integer("size", fallback);
+    if (v < 1 || v > kMaxGlyphSize)
+        throw FieldError(r.pathOf("size"), "must be from 1 to " + std::to_string(kMaxGlyphSize));
+    return v;
+}
+
+void readShape(ObjectReader& r, ShapeDesc& shape) {
+    std::string kind = r.string("shape");
+    bool known = false;
+    for (const auto& s : kShapeNames) {
+        if (kind == s.name) {
+            shape.kind = s.kind;
+            known = true;
+        }
+    }
+    if (!known)
+        throw FieldError(r.pathOf("shape"),
+                         "unknown shape \"" + kind + "\" (expected rect, roundRect, circle, ellipse or polygon)");
+
+    switch (shape.kind) {
+        case ShapeKind::Rect:
+        case ShapeKind::Ellipse:
+            shape.width = positiveSize(r, "width");
+            shape.height = positiveSize(r, "height");
+            break;
+        case ShapeKind::RoundRect: {
+            shape.width = positiveSize(r, "width");
+            shape.height = positiveSize(r, "height");
+            shape.radius = r.number("radius");
+            float most = std::min(shape.width, shape.height) / 2;
+            if (shape.radius < 0 || shape.radius > most)
+                throw FieldError(r.pathOf("radius"), "corner radius must be from 0 to half the smaller side");
+            break;
+        }
+        case ShapeKind::Circle:
+            shape.radius = r.number("radius");
+            if (!(shape.radius > 0) || shape.radius * 2 > kMaxShapeSide)
+                throw FieldError(r.pathOf("radius"),
+                                 "must be more than 0 and at most " + std::to_string(kMaxShapeSide / 2));
+            break;
+        case ShapeKind::Polygon: {
+            const json& pts = r.require("points");
+            std::string at = r.pathOf("points");
+            if (!pts.is_array() || pts.size() < 3)
+                throw FieldError(at, "expected an array of at least 3 points [x, y]");
+            for (std::size_t i = 0; i < pts.size(); ++i) shape.points.push_back(readVec2(pts[i], fieldPath(at, i)));
+            Vec2 lo = shape.points[0], hi = shape.points[0];
+            for (Vec2 p : shape.points) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            double twiceArea = 0;
+            for (std::size_t i = 0, j = shape.points.size() - 1; i < shape.points.size(); j = i++)
+                twiceArea += double(shape.points[j].x) * shape.points[i].y - double(shape.points[i].x) * shape.points[j].y;
+            if (std::fabs(twiceArea) < 1e-3) throw FieldError(at, "the points enclose no area");
+            if (hi.x - lo.x > kMaxShapeSide || hi.y - lo.y > kMaxShapeSide)
+                throw FieldError(at, "the polygon is larger than " + std::to_string(kMaxShapeSide) + " pixels");
+            break;
+        }
+    }
+    // Fields that belong to other shapes are refused by finish(): a circle
+    // with a width is more likely a mistake than a wish.
+    shape.fill = r.color("fill", Color::white());
+    if (const json* outline = r.optional("outline")) {
+        shape.outline = readColor(*outline, r.pathOf("outline"));
+        shape.outlineWidth = r.number("outlineWidth", 1);
+        if (!(shape.outlineWidth > 0) || shape.outlineWidth > kMaxShapeSide)
+            throw FieldError(r.pathOf("outlineWidth"), "must be more than 0");
+    } else if (r.has("outlineWidth")) {
+        throw FieldError(r.pathOf("outlineWidth"), "given without an outline colour");
+    }
+}
+
+json colorJson(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+}  // namespace
+
+std::optional<std::string> checkAssetPath(std::string_view path) {
+    if (path.empty()) return "must not be empty";
+    if (path.find('\\') != std::string_view::npos) return "use / between folders, not \\";
+    if (path.find('\0') != std::string_view::npos) return "holds a NUL character";
+    std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory())
+        return "must be relative to the assets folder";
+    for (const auto& part : p) {
+        if (part == "..") return "must not leave the assets folder (\"..\")";
+    }
+    return std::nullopt;
+}
+
+SpriteDesc readSpriteDesc(const json& value, const std::string& path) {
+    ObjectReader r(value, path);
+    SpriteDesc d;
+    int kinds = r.has("emoji") + r.has("text") + r.has("shape") + r.has("png");
+    if (kinds != 1)
+        throw FieldError(path, kinds == 0 ? "expected one of emoji, text, shape or png"
+                                          : "give only one of emoji, text, shape or png");
+    if (r.has("emoji")) {
+        d.source = SpriteSource::Emoji;
+        d.text = r.string("emoji");
+        if (d.text.empty()) throw FieldError(r.pathOf("emoji"), "must not be empty");
+        d.size = glyphSize(r, kDefaultEmojiSize);
+    } else if (r.has("text")) {
+        d.source = SpriteSource::Text;
+        d.text = r.string("text");
+        if (d.text.empty()) throw FieldError(r.pathOf("text"), "must not be empty");
+        d.size = glyphSize(r, kDefaultTextSize);
+        d.color = r.color("color", Color::black());
+    } else if (r.has("png")) {
+        d.source = SpriteSource::Png;
+        d.png = r.string("png");
+        if (auto why = checkAssetPath(d.png)) throw FieldError(r.pathOf("png"), *why);
+    } else {
+        d.source = SpriteSource::Shape;
+        readShape(r, d.shape);
+    }
+    d.pixelsPerUnit = r.number("ppu", kDefaultPixelsPerUnit);
+    if (!(d.pixelsPerUnit > 0)) throw FieldError(r.pathOf("ppu"), "must be more than 0");
+    d.pivot = r.vec2("pivot", {0.5f, 0.5f});
+    r.finish();
+    return d;
+}
+
+std::optional<SpriteDesc> parseSpriteDesc(const json& value, std::string_view file, std::string_view path,
+                                          std::string& error) {
+    try {
+        return readSpriteDesc(value, std::string(path));
+    } catch (const FieldError& e) {
+        error = file.empty() ? std::string(e.what()) : std::string(file) + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+json spriteDescToJson(const SpriteDesc& d) {
+    json j = json::object();
+    switch (d.source) {
+        case SpriteSource::Emoji:
+            j["emoji"] = d.text;
+            j["size"] = d.size;
+            break;
+        case SpriteSource::Text:
+            j["text"] = d.text;
+            j["size"] = d.size;
+            j["color"] = colorJson(d.color);
+            break;
+        case SpriteSource::Png:
+            j["png"] = d.png;
+            break;
+        case SpriteSource::Shape: {
+            const ShapeDesc& s = d.shape;
+            j["shape"] = shapeName(s.kind);
+            if (s.kind == ShapeKind::Polygon) {
+                json pts = json::array();
+                for (Vec2 p : s.points) pts.push_back({p.x, p.y});
+                j["points"] = pts;
+            } else if (s.kind != ShapeKind::Circle) {
+                j["width"] = s.width;
+                j["height"] = s.height;
+            }
+            if (s.kind == ShapeKind::Circle || s.kind == ShapeKind::RoundRect) j["radius"] = s.radius;
+            j["fill"] = colorJson(s.fill);
+            if (s.outline) {
+                j["outline"] = colorJson(*s.outline);
+                j["outlineWidth"] = s.outlineWidth;
+            }
+            break;
+        }
+    }
+    j["ppu"] = d.pixelsPerUnit;
+    j["pivot"] = {d.pivot.x, d.pivot.y};
+    return j;
+}
+
+SpriteResult makeSprite(const SpriteDesc& d, const SpriteContext& context) {
+    MediaSource& media = context.media ? *context.media : mediaSource();
+    ImageResult image;
+    switch (d.source) {
+        case SpriteSource::Shape:
+            image.image = rasteriseShape(d.shape);
+            break;
+        case SpriteSource::Emoji:
+            image = media.renderEmoji(d.text, d.size);
+            break;
+        case SpriteSource::Text:
+            image = media.renderText(d.text, d.size, d.color);
+            break;
+        case SpriteSource::Png:
+            if (auto why = checkAssetPath(d.png)) return {nullptr, "png \"" + d.png + "\" " + *why};
+            image = media.loadPng(context.assetsRoot / d.png);
+            break;
+    }
+    if (!image) return {nullptr, image.error.empty() ? "no picture was made" : image.error};
+    return {std::make_shared<Sprite>(image.image, image.image->bounds(), d.pivot, d.pixelsPerUnit), {}};
+}
+
+}  // namespace engine

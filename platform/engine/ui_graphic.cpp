@@ -1,9 +1,0 @@
-#include "platform/engine/ui_graphic.h"
-
-#include "platform/engine/ui_rect_transform.h"
-
-namespace engine {
-
-RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
-
-}  // namespace engine

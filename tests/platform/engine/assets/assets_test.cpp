@@ -1,0 +1,287 @@
+#include "platform/engine/assets/assets.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
+#include "support/asset_types.h"
+
+using engine::AssetHandle;
+using engine::Assets;
+using engine::AssetsOptions;
+using engine::LoadStatus;
+using engine::ObjectTemplate;
+using testing::HasSubstr;
+using namespace testing_support;
+
+namespace {
+
+class AssetsTest : public testing::Test {
+protected:
+    AssetsTest() {
+        engine::setConsoleLogging(false);
+        assetLog().clear();
+        registerAssetTestTypes(registry);
+    }
+    ~AssetsTest() override { engine::setConsoleLogging(true); }
+
+    void open(AssetsOptions options = {}) {
+        auto opened = Assets::open(engine, testAssetsRoot(), options, registry);
+        ASSERT_TRUE(opened.value) << opened.error;
+        assets = opened.value;
+    }
+
+    engine::Engine engine;
+    engine::ComponentRegistry registry;
+    std::shared_ptr<Assets> assets;  // after the engine: must go first
+};
+
+TEST_F(AssetsTest, CompletionIsDeliveredAtTheNextFrameBoundary) {
+    open();
+    int calls = 0;
+    AssetHandle first = assets->loadAsync("LevelTest");
+    first.onCompleted([&](const AssetHandle& h) {
+        ++calls;
+        EXPECT_EQ(h.status(), LoadStatus::Succeeded);
+    });
+    EXPECT_EQ(first.status(), LoadStatus::InProgress);
+    EXPECT_FALSE(first.isDone());
+    EXPECT_EQ(assets->pendingCount(), 1u);
+    engine.tick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(first.status(), LoadStatus::Succeeded);
+    EXPECT_EQ(first.key(), "LevelTest");
+    ASSERT_TRUE(first.as<ObjectTemplate>());
+    EXPECT_EQ(first.as<ObjectTemplate>()->rootName(0), "Level7");
+
+    // Even a cached asset completes at a frame boundary, never inside loadAsync.
+    AssetHandle second = assets->loadAsync("LevelTest");
+    bool secondDone = false;
+    second.onCompleted([&](const AssetHandle&) { secondDone = true; });
+    EXPECT_FALSE(secondDone);
+    engine.tick();
+    EXPECT_TRUE(secondDone);
+    EXPECT_EQ(second.asset(), first.asset());
+    // Registering on a completed load runs at once.
+    first.onCompleted([&](const AssetHandle&) { ++calls; });
+    EXPECT_EQ(calls, 2);
+}
+
+class Runner : public engine::Component {};
+
+TEST_F(AssetsTest, RoutineAwaitsLoad) {
+    open();
+    auto* runner = engine.createObject("Runner").addComponent<Runner>();
+    std::string outcome;
+    std::int64_t resumedAt = -1;
+    auto wait = [](Assets& a, engine::Engine& e, std::string& out,
+                   std::int64_t& frame) -> engine::Routine {
+        AssetHandle load = a.loadAsync("LevelTest");
+        co_await load;
+        out = engine::loadStatusName(load.status());
+        frame = e.frameCount();
+    };
+    runner->startRoutine(wait(*assets, engine, outcome, resumedAt));
+    EXPECT_TRUE(outcome.empty());
+    engine.tick();
+    EXPECT_EQ(outcome, "Succeeded");
+    EXPECT_EQ(resumedAt,
+              0);  // completed in frame 0's main-thread step, resumed in its routine pass
+}
+
+// A loader that only returns once a second load is inside a loader too, so the
+// two loads must be in flight on two workers at once.
+struct Rendezvous {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int entered = 0;
+    std::set<std::thread::id> threads;
+
+    engine::AssetLoader loader() {
+        return [this](const engine::AssetSource& source) -> std::shared_ptr<const engine::Asset> {
+            std::unique_lock lock(mutex);
+            ++entered;
+            threads.insert(std::this_thread::get_id());
+            cv.notify_all();
+            if (!cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered >= 2; })) {
+                throw engine::AssetError(source.file + ": no second load arrived");
+            }
+            return std::make_shared<engine::TextAsset>(source.bytes);
+        };
+    }
+};
+
+class DeliveryTest : public AssetsTest,
+                     public testing::WithParamInterface<AssetsOptions::Delivery> {};
+
+TEST_P(DeliveryTest, TwoLoadsAreInFlightAtOnceOnWorkerThreads) {
+    AssetsOptions options;
+    options.delivery = GetParam();
+    open(options);
+    Rendezvous meet;
+    assets->registerLoader("slow", {}, meet.loader());
+    AssetHandle a = assets->loadPathAsync("text/notes.txt", "slow");
+    AssetHandle b = assets->loadPathAsync("levels/LevelTest.json", "slow");
+    EXPECT_EQ(assets->pendingCount(), 2u);
+    for (int frame = 0; frame < 2000 && !(a.isDone() && b.isDone()); ++frame) {
+        engine.tick();
+        if (!(a.isDone() && b.isDone())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(a.status(), LoadStatus::Succeeded) << a.error();
+    EXPECT_EQ(b.status(), LoadStatus::Succeeded) << b.error();
+    EXPECT_EQ(meet.threads.size(), 2u);
+    EXPECT_EQ(meet.threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(assets->pendingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeliveryTest,
+                         testing::Values(AssetsOptions::Delivery::NextFrame,
+                                         AssetsOptions::Delivery::WhenReady),
+                         [](const auto& info) {
+                             return info.param == AssetsOptions::Delivery::NextFrame ? "NextFrame"
+                                                                                     : "WhenReady";
+                         });
+
+TEST_F(AssetsTest, ReleasedHandleIsDetectablyInvalid) {
+    open();
+    EXPECT_FALSE(AssetHandle().isValid());
+    EXPECT_TRUE(AssetHandle().isDone());  // awaiting it never hangs
+
+    AssetHandle h = assets->loadAsync("LevelTest");
+    AssetHandle copy = h;
+    engine.tick();
+    ASSERT_EQ(copy.status(), LoadStatus::Succeeded);
+    h.release();
+    for (const AssetHandle* stale : {&h, &copy}) {
+        EXPECT_FALSE(stale->isValid());
+        EXPECT_TRUE(stale->isDone());
+        EXPECT_EQ(stale->status(), LoadStatus::Failed);
+        EXPECT_EQ(stale->asset(), nullptr);
+        EXPECT_THAT(stale->error(), HasSubstr("no longer valid"));
+    }
+    // The slot is reused under a new generation; the old handle stays dead.
+    AssetHandle next = assets->loadAsync("Notes");
+    EXPECT_TRUE(next.isValid());
+    EXPECT_FALSE(copy.isValid());
+    EXPECT_FALSE(copy == next);
+
+    // Released while in flight: its callbacks never run.
+    bool ran = false;
+    AssetHandle dropped = assets->loadAsync("LevelTest");
+    dropped.onCompleted([&](const AssetHandle&) { ran = true; });
+    dropped.release();
+    engine.tick();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(next.status(), LoadStatus::Succeeded);
+
+    // A handle that outlives its service is invalid too.
+    assets.reset();
+    EXPECT_FALSE(next.isValid());
+    EXPECT_EQ(next.status(), LoadStatus::Failed);
+}
+
+TEST_F(AssetsTest, ServiceGoneWithLoadsInFlightIsHarmless) {
+    AssetsOptions options;
+    options.delivery = AssetsOptions::Delivery::WhenReady;
+    open(options);
+    AssetHandle a = assets->loadAsync("LevelTest");
+    AssetHandle b = assets->loadAsync("Notes");
+    assets.reset();
+    engine.tick();
+    EXPECT_FALSE(a.isValid());
+    EXPECT_FALSE(b.isValid());
+}
+
+TEST_F(AssetsTest, ReleaseUnusedDropsOnlyWhatNoHandleHolds) {
+    open();
+    AssetHandle level = assets->loadAsync("LevelTest");
+    AssetHandle notes = assets->loadAsync("Notes");
+    engine.tick();
+    ASSERT_EQ(level.status(), LoadStatus::Succeeded) << level.error();
+    ASSERT_EQ(notes.status(), LoadStatus::Succeeded) << notes.error();
+    // The level's text field loaded the same file the Notes key names: one copy.
+    auto text = notes.as<engine::TextAsset>();
+    auto built = level.as<ObjectTemplate>()->instantiate(engine).getComponent<TestLevel>();
+    EXPECT_EQ(built->notes.text, text);
+    EXPECT_EQ(assets->cachedCount(), 2u);
+
+    auto keep = level.as<ObjectTemplate>();
+    level.release();
+    EXPECT_EQ(assets->releaseUnusedAssets(), 1u);
+    EXPECT_EQ(assets->cachedCount(), 1u);
+    notes.release();
+    EXPECT_EQ(assets->releaseUnusedAssets(), 1u);
+    EXPECT_EQ(assets->cachedCount(), 0u);
+    // What callers still hold stays usable.
+    EXPECT_EQ(keep->rootName(0), "Level7");
+    EXPECT_EQ(text->text(), "Notes for the level.\n");
+}
+
+TEST_F(AssetsTest, ResourcesByPath) {
+    open();
+    engine::LoadResult rate = assets->load("UI/Rate");
+    ASSERT_TRUE(rate) << rate.error;
+    EXPECT_EQ(rate.as<ObjectTemplate>()->rootName(0), "Rate");
+    EXPECT_EQ(assets->load("UI/Rate").asset, rate.asset);  // cached
+    auto table = assets->loadAs<ObjectTemplate>("Sound Table");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rootName(0), "Sound Table");
+
+    engine::GameObject* star = assets->instantiate("Vfx/Star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->name(), "Star(Clone)");
+    EXPECT_NE(star->getComponent<Noted>(), nullptr);
+
+    engine::LoadResult missing = assets->load("UI/Nope");
+    EXPECT_FALSE(missing);
+    EXPECT_THAT(missing.error, HasSubstr("unknown resource 'UI/Nope'"));
+    EXPECT_EQ(assets->instantiate("UI/Nope"), nullptr);
+}
+
+TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
+    open();
+    for (const char* key : {"../catalogue", "levels/LevelTest", "..", ""}) {
+        AssetHandle h = assets->loadAsync(key);
+        engine.tick();
+        EXPECT_EQ(h.status(), LoadStatus::Failed) << key;
+        EXPECT_THAT(h.error(), HasSubstr("is not a plain name")) << key;
+    }
+    for (const char* path :
+         {"../assets/catalogue", "/etc/passwd", "UI/../../x", "UI//Rate", "C:\\x"}) {
+        engine::LoadResult r = assets->load(path);
+        EXPECT_FALSE(r) << path;
+        EXPECT_THAT(r.error, HasSubstr("is not a relative path")) << path;
+    }
+    AssetHandle h = assets->loadPathAsync("../catalogue.json");
+    engine.tick();
+    EXPECT_THAT(h.error(), HasSubstr("is not a relative path"));
+    EXPECT_FALSE(assets->loadFile("text/../../catalogue.json", "text"));
+}
+
+// The scene files themselves name game components; the app tests build them
+// with the game's registrations.
+TEST_F(AssetsTest, ShippedCatalogueListsTheBuildScenes) {
+    auto opened = Assets::open(engine, std::string(BT_SOURCE_DIR) + "/assets", {}, registry);
+    ASSERT_TRUE(opened.value) << opened.error;
+    const auto& scenes = opened.value->catalogue().scenes();
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0].name, "Preload");
+    EXPECT_EQ(scenes[1].name, "Main");
+    EXPECT_EQ(scenes[2].name, "Menu");
+}
+
+TEST_F(AssetsTest, MissingCatalogueIsAnError) {
+    auto opened = Assets::open(engine, testAssetsRoot() + "/levels", {}, registry);
+    EXPECT_FALSE(opened.value);
+    EXPECT_THAT(opened.error, HasSubstr("levels/catalogue.json: file not found"));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "platform/engine/prefs/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    const char* error;
+};
+
+class SettingsTest : public testing::TestWithParam<BadCase> {
+protected:
+    SettingsTest() {
+        s.declare("minLoadingTime", 6, "seconds the loading screen stays up");
+        s.declare("remoteConfigUrl", "", "address of the configuration");
+        s.declare("adsEnabled", true, "ads on or off");
+    }
+    engine::Settings s;
+};
+
+TEST_F(SettingsTest, AppliesDeclaredKeys) {
+    std::string error;
+    ASSERT_TRUE(s.apply(nlohmann::json::parse(R"({"minLoadingTime": 0, "adsEnabled": false})"), "x.json", error));
+    EXPECT_EQ(s.getNumber("minLoadingTime"), 0);
+    EXPECT_FALSE(s.getBool("adsEnabled"));
+    EXPECT_EQ(s.getString("remoteConfigUrl"), "");
+}
+
+TEST_P(SettingsTest, RejectsBadInputAndChangesNothing) {
+    std::string error;
+    EXPECT_FALSE(s.apply(nlohmann::json::parse(GetParam().json), "run.json", error));
+    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(s.getNumber("minLoadingTime"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bad, SettingsTest,
+    testing::Values(
+        BadCase{"unknown", R"({"minLoadingTime": 1, "bogus": 1})", "run.json: bogus: unknown setting"},
+        BadCase{"wrongType", R"({"minLoadingTime": "6"})",
+                "run.json: minLoadingTime: expected number, got string"},
+        BadCase{"notObject", R"([1, 2])", "run.json: expected a JSON object of settings"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, MissingAndInvalidFiles) {
+    std::string error;
+    EXPECT_FALSE(s.loadFile("no/such/settings.json", error));
+    EXPECT_NE(error.find("no/such/settings.json"), std::string::npos);
+}
+
+}  // namespace
