@@ -59,6 +59,49 @@ TEST_F(DataManagerTest, EachIntPropertyUsesItsOwnKeyOnEveryAccess) {
     EXPECT_EQ(store->values().size(), std::size(properties));
 }
 
+struct StoredCounterCase {
+    const char* key;
+    std::function<int()> get;
+    int stored, want;
+};
+
+TEST_F(DataManagerTest, StoredCountersOutOfRangeAreReadClampedWithOneWarning) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    const StoredCounterCase cases[] = {
+        {"CurrentLevel", DataManager::CurrentLevel, kIntMax, DataManager::kMaxCounter},
+        {"CurrentLevel", DataManager::CurrentLevel, -3, 0},
+        {"CurrentLevelDisplayKey", DataManager::CurrentLevelDisplay, kIntMax, DataManager::kMaxCounter},
+        {"levelUnlockAmount", DataManager::levelUnlockAmount, kIntMin, 0},
+        {"RateIndexKey", DataManager::RateIndex, kIntMax, DataManager::kMaxCounter},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, kIntMin, -1},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, kIntMax, DataManager::kMaxCounter},
+        {"LevelWinAmount", DataManager::levelWinAmount, kIntMax, DataManager::kMaxCounter},
+        {"FalseAmount", DataManager::falseAmount, -1, 0},
+        // In range: read as stored, no warning.
+        {"CurrentLevel", DataManager::CurrentLevel, DataManager::kMaxCounter, DataManager::kMaxCounter},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, -1, -1},
+    };
+    for (const auto& c : cases) {
+        logged.clear();
+        store->setInt(c.key, c.stored);
+        EXPECT_EQ(c.get(), c.want) << c.key << " = " << c.stored;
+        EXPECT_EQ(c.get(), c.want) << c.key << " = " << c.stored;
+        // The store is mended at once, so the warning comes once.
+        EXPECT_EQ(store->getInt(c.key), c.want) << c.key;
+        std::vector<std::string> warnings;
+        for (auto& [level, text] : logged)
+            if (level == engine::LogLevel::Warning) warnings.push_back(text);
+        if (c.stored == c.want) {
+            EXPECT_TRUE(warnings.empty()) << c.key << " = " << c.stored;
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.key << " = " << c.stored;
+            EXPECT_THAT(warnings[0], testing::HasSubstr(std::string("\"") + c.key + "\""));
+            EXPECT_THAT(warnings[0], testing::HasSubstr(std::to_string(c.stored)));
+        }
+    }
+}
+
 struct FlagProperty {
     const char* key;
     std::function<bool()> get;
