@@ -124,7 +124,7 @@ protected:
     }
 
     // Puts a remote configuration with this stage order (and bonus switch) in
-    // the scene, and its stored copy, which the game manager's start-up reloads.
+    // the scene, and its stored copy.
     void configure(const std::string& stageOrder, bool enableLevelBonus = false) {
         auto* remote = engine.createObject("RemoteConfig").addComponent<RemoteConfigControl>();
         remote->configVersion.StageOrder = stageOrder;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -203,10 +204,27 @@ TEST_F(RemoteConfigControlTest, AnEmptyRemoteConfigurationMeansTheDefaults) {
     EXPECT_EQ(control->interstitialCappingTime, 9);
 }
 
+TEST_F(RemoteConfigControlTest, TheStoredCopyIsInForceFromWhenTheComponentWakes) {
+    // The level manager builds the play order from it before the game
+    // manager's start-up initialises the cloud services.
+    storeCopy();
+    launch("");
+    EXPECT_EQ(control->configVersion.StageOrder, "8, 9");
+    EXPECT_TRUE(control->configVersion.EnableLevelBonus);
+    EXPECT_EQ(control->interstitialCappingTime, 12);
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    EXPECT_EQ(control->configVersion.StageOrder, "8, 9");
+    // Read and logged once.
+    const std::vector<std::string> lines = logs.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         R"({"EnableLevelBonus":true,"StageOrder":"8, 9"})"),
+              1);
+}
+
 TEST_F(RemoteConfigControlTest, AStoredCopyThatCannotBeReadGivesTheDefaults) {
     prefs->setString("Vantrel_Config_2_0", "{\"StageOrder\":5}");
     launch("");
-    control->LoadData();
     EXPECT_EQ(control->configVersion.StageOrder, kDefaultStageOrder);
     ASSERT_EQ(logs.errors().size(), 1u);
     EXPECT_NE(logs.errors()[0].find("\"StageOrder\""), std::string::npos);
