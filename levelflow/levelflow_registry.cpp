@@ -5,6 +5,7 @@
 #include "levelflow/level_controller.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/mask_manager.h"
+#include "levelflow/no_level_notice.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/standins/main_popup_standin.h"
 #include "levelflow/standins/tool_popup_standin.h"
@@ -40,6 +41,7 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .op("InitLevel", &LevelManager::InitLevel)
         .op("LoadNewLevel", &LevelManager::LoadNewLevel)
         .op("JumpToLevel", &LevelManager::JumpToLevel);
+    registry.add<NoLevelNotice>("NoLevelNotice");
     registry.add<MaskManager>("MaskManager")
         .ref("mask", &MaskManager::mask)
         .field("graphic", &MaskManager::graphic);

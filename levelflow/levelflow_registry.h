@@ -7,8 +7,8 @@ namespace engine {
 class ComponentRegistry;
 }
 
-// LevelManager, MaskManager, LevelBase, TapToWinLevel, LevelController,
-// GameManager; the records Win, LevelTable and DataAnimation; the enums
+// LevelManager, MaskManager, NoLevelNotice, LevelBase, TapToWinLevel,
+// LevelController, GameManager; the records Win, LevelTable and DataAnimation; the enums
 // LevelType, Mode and GAME_STATE.
 void registerLevelflowComponents(engine::ComponentRegistry& registry);
 

@@ -556,6 +556,13 @@ AssetHandle Assets::loadAsync(const std::string& key) {
     return h;
 }
 
+bool Assets::hasKey(const std::string& key) const {
+    detail::Resolved r = core_->resolveKey(key, {});
+    if (!r.error.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(core_->root / r.path, ec);
+}
+
 AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::string& kind) {
     assert(std::this_thread::get_id() == core_->mainThread && "loads start on the main thread");
     AssetHandle h = core_->newSlot(relativePath);

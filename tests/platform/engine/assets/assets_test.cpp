@@ -246,6 +246,21 @@ TEST_F(AssetsTest, ResourcesByPath) {
     EXPECT_EQ(assets->instantiate("UI/Nope"), nullptr);
 }
 
+TEST_F(AssetsTest, HasKeyTellsWhetherAFileIsThereWithoutReadingIt) {
+    open();
+    const std::pair<const char*, bool> keys[] = {
+        {"LevelTest", true},     // found in a key folder
+        {"InvalidJson", true},   // there, though it does not read
+        {"Notes", true},         // listed
+        {"Missing", false},      // listed, but its file is not there
+        {"LevelNope", false},    // neither
+        {"../catalogue", false}, // not a plain name
+    };
+    for (auto [key, there] : keys) EXPECT_EQ(assets->hasKey(key), there) << key;
+    EXPECT_EQ(assets->pendingCount(), 0u);
+    EXPECT_EQ(assets->cachedCount(), 0u);
+}
+
 TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
     open();
     for (const char* key : {"../catalogue", "levels/LevelTest", "..", ""}) {
