@@ -4,11 +4,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core/json_text.h"
+
 namespace {
 
+using nlohmann::json;
 using nlohmann::ordered_json;
 
-bool readInt(const ordered_json& object, const char* name, int& out) {
+bool readInt(const json& object, const char* name, int& out) {
     auto it = object.find(name);
     if (it == object.end() || !it->is_number_integer()) return false;
     if (it->is_number_unsigned()) {
@@ -21,7 +24,7 @@ bool readInt(const ordered_json& object, const char* name, int& out) {
     return true;
 }
 
-bool readBool(const ordered_json& object, const char* name, bool& out) {
+bool readBool(const json& object, const char* name, bool& out) {
     auto it = object.find(name);
     if (it == object.end() || !it->is_boolean()) return false;
     out = it->get<bool>();
@@ -61,15 +64,17 @@ std::optional<LevelBonusSave> LevelBonusSave::FromJson(const std::string& text, 
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    ordered_json root = ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return fail("not valid JSON");
+    engine::JsonTextError bad;
+    auto parsed = engine::parseJsonText(text, bad);
+    if (!parsed) return fail("not valid JSON " + bad.text());
+    const json& root = *parsed;
     if (!root.is_object()) return fail("the top level is not an object");
     auto infos = root.find("levelBonusSaveInfos");
     if (infos == root.end() || !infos->is_array()) return fail("\"levelBonusSaveInfos\" is missing or not an array");
 
     LevelBonusSave save;
     for (std::size_t i = 0; i < infos->size(); ++i) {
-        const ordered_json& entry = (*infos)[i];
+        const json& entry = (*infos)[i];
         const std::string where = "\"levelBonusSaveInfos\"[" + std::to_string(i) + "]";
         if (!entry.is_object()) return fail(where + " is not an object");
         LevelBonusSaveInfo info;

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/application.h"
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
-#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string RemoveAll(std::string text, const std::string& what) {
 
 std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTable(
     const std::string& text, const std::string& source, std::string& error) {
-    auto parsed = ParseJsonText(text, source, error);
+    auto parsed = engine::parseJsonText(text, source, error);
     if (!parsed) return std::nullopt;
     const nlohmann::json& doc = *parsed;
     if (!doc.is_array()) {

@@ -62,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, LevelBonusSaveBadInputTest,
     testing::Values(
         BadSave{"Empty", "", "JSON"}, BadSave{"Truncated", std::string(kExample, 40), "JSON"},
-        BadSave{"Garbage", std::string("\x00\xff\x13{[", 5), "JSON"}, BadSave{"TopArray", "[]", "top level"},
+        BadSave{"Garbage", std::string("\x00\xff\x13{[", 5), "JSON"},
+        BadSave{"NestedTooDeep",
+                entryWith("\"level\":3", "\"level\":" + std::string(100000, '[') + std::string(100000, ']')),
+                "not valid JSON at line 1, column 1031: arrays and objects nested more than 1000 deep"},
+        BadSave{"TopArray", "[]", "top level"},
         BadSave{"NoList", "{}", "levelBonusSaveInfos"},
         BadSave{"ListNotArray", "{\"levelBonusSaveInfos\":{}}", "levelBonusSaveInfos"},
         BadSave{"EntryNotObject", "{\"levelBonusSaveInfos\":[3]}", "[0]"},

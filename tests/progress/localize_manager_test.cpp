@@ -72,8 +72,12 @@ TEST_F(LocalizeManagerTest, ARowWrittenWithALeadingZeroIsNeverFound) {
 
 TEST_F(LocalizeManagerTest, ABadTableIsReportedWithRowAndMemberAndKeepsTheOldRows) {
     ASSERT_TRUE(texts->LoadData(kTable));
-    const std::pair<const char*, const char*> cases[] = {
-        {"{", "assets/texts/levels.json: not valid JSON"},
+    const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + "]";
+    const std::pair<std::string, const char*> cases[] = {
+        {"{", "assets/texts/levels.json: not valid JSON at line 1, column 2: "},
+        {deep,
+         "assets/texts/levels.json: not valid JSON at line 1, column 1001: arrays and objects "
+         "nested more than 1000 deep"},
         {R"({"Level":1})", "assets/texts/levels.json: must be a JSON array"},
         {R"([{"Level":1}, 5])", "assets/texts/levels.json: row 2: must be an object"},
         {R"([{"Level":true}])",
@@ -83,8 +87,8 @@ TEST_F(LocalizeManagerTest, ABadTableIsReportedWithRowAndMemberAndKeepsTheOldRow
     };
     for (const auto& [text, expected] : cases) {
         logs.clear();
-        EXPECT_FALSE(texts->LoadData(text)) << text;
-        ASSERT_EQ(logs.errors().size(), 1u) << text;
+        EXPECT_FALSE(texts->LoadData(text)) << text.substr(0, 40);
+        ASSERT_EQ(logs.errors().size(), 1u) << text.substr(0, 40);
         EXPECT_EQ(logs.errors()[0].rfind(expected, 0), 0u) << logs.errors()[0];
         EXPECT_EQ(texts->levelData.size(), 5u);
     }
