@@ -79,7 +79,11 @@ LevelBonusSave DataManager::GetLevelUnlockSave(const LevelBonusDatabase& databas
     const std::string stored = prefs.getString(Key::LevelBonusSave, "");
     if (!stored.empty()) {
         std::string error;
-        if (auto save = LevelBonusSave::FromJson(stored, &error)) return *save;
+        std::vector<std::string> warnings;
+        auto save = LevelBonusSave::FromJson(stored, &error, &warnings);
+        for (const auto& warning : warnings)
+            engine::logWarning(std::string("stored preference \"") + Key::LevelBonusSave + "\": " + warning);
+        if (save) return *save;
         engine::logError("<color=red>JSON DATA_HEROES not correct</color>");
         engine::logWarning(std::string("stored preference \"") + Key::LevelBonusSave + "\": " + error +
                            "; discarded, it is rebuilt on the next read");

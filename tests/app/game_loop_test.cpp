@@ -136,6 +136,37 @@ TEST_F(GameLoopTest, FreshInstallStartsTheFirstLevelAndShowsTheTutorialOnce) {
     EXPECT_TRUE(eventsWith(second, kTutorialShown).empty());
 }
 
+// A remote configuration nested 100,000 deep is refused with an error naming
+// the place, and the first level is still played and solved after it.
+TEST_F(GameLoopTest, ARemoteConfigurationNestedTooDeepIsRefusedAndPlayGoesOn) {
+    test_servers::HttpServer server;
+    const std::string deep = R"({"Vantrel_Config_2_0":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(deep, "application/json");
+    });
+    server.start();
+    write("settings.json", json{{"remoteConfigUrl", server.url("/config")}}.dump());
+    // The fetch starts with the main scene, a frame before the first level,
+    // so the level is up by the time the tap comes.
+    Trace trace = play("deep", R"([
+      {"waitFor": {"kind": "log", "text": "Fetch failed for unknown reason", "timeout": 600}},
+      {"wait": 1},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"quit": true}
+    ])", "data", "--settings '" + path("settings.json") + "'");
+    Trace refused = eventsWith(
+        trace, {{"kind", "log"},
+                {"level", "warning"},
+                {"text", "Remote configuration: fetch from " + server.url("/config") +
+                             " failed: the answer is not valid JSON at line 1, column 1022: "
+                             "arrays and objects nested more than 1000 deep"}});
+    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(inOrder(trace, {{{"kind", "log"}, {"text", "Fetch encountered an error."}},
+                                {{"kind", "level"}, {"action", "completed"}, {"key", "Level2"}}}));
+}
+
 TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
     // At the frontier: every counter moves, and a relaunch goes on from there.
     play("frontier", R"([

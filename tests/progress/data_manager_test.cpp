@@ -231,8 +231,8 @@ TEST_F(LevelUnlockSaveTest, StoredRecordIsReadNotRebuilt) {
     EXPECT_EQ(flushes, 0);
 }
 
-TEST_F(LevelUnlockSaveTest, CorruptRecordIsLoggedDeletedThenRebuilt) {
-    store->setString("LevelBonusSave", "{\"levelBonusSaveInfos\":[{\"level\":\"x\"}]}");
+TEST_F(LevelUnlockSaveTest, ARecordThatIsNotJsonIsLoggedDeletedThenRebuilt) {
+    store->setString("LevelBonusSave", "{\"levelBonusSaveInfos\":[{\"level\":3,");
     LevelBonusSave save = DataManager::GetLevelUnlockSave(databaseOf({2, 2, 2}));
     EXPECT_TRUE(save.levelBonusSaveInfos.empty());
     EXPECT_THAT(errors(), ElementsAre("<color=red>JSON DATA_HEROES not correct</color>"));
@@ -243,6 +243,26 @@ TEST_F(LevelUnlockSaveTest, CorruptRecordIsLoggedDeletedThenRebuilt) {
     EXPECT_EQ(save.levelBonusSaveInfos[0].eraserAmount, 2);
     EXPECT_TRUE(store->hasKey("LevelBonusSave"));
     EXPECT_EQ(errors().size(), 1u);
+}
+
+// The player's progress outlives a member that is missing or written 2.0.
+TEST_F(LevelUnlockSaveTest, ALenientlyReadRecordKeepsItsProgressWithAWarningPerMember) {
+    const std::string stored =
+        "{\"levelBonusSaveInfos\":[{\"level\":3,\"isUnlock\":true,\"isComplete\":true,"
+        "\"eraserAmount\":2.0}]}";
+    store->setString("LevelBonusSave", stored);
+    LevelBonusSave save = DataManager::GetLevelUnlockSave(databaseOf({1, 1}));
+    EXPECT_THAT(save.levelBonusSaveInfos, ElementsAre(LevelBonusSaveInfo{3, 0, true, true, 2}));
+    EXPECT_TRUE(errors().empty());
+    std::vector<std::string> warnings;
+    for (auto& [level, text] : logged)
+        if (level == engine::LogLevel::Warning) warnings.push_back(text);
+    EXPECT_THAT(warnings,
+                ElementsAre("stored preference \"LevelBonusSave\": \"levelBonusSaveInfos\"[0]."
+                            "\"layerAmount\" is missing; 0 is used",
+                            "stored preference \"LevelBonusSave\": \"levelBonusSaveInfos\"[0]."
+                            "\"eraserAmount\" is written as a fraction (2.0); read as 2"));
+    EXPECT_EQ(store->getString("LevelBonusSave"), stored);
 }
 
 TEST_F(LevelUnlockSaveTest, StringLevelBonusWritesAndFlushes) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -42,6 +44,8 @@ class RemoteConfigControlTest : public testing::Test {
         server.server.Get("/big", reply(std::string(5000, ' ') + good.dump()));
         server.server.Get("/bad-config",
                           reply(R"({"Vantrel_Config_2_0":"{oops","ad_capping_time":"x"})"));
+        server.server.Get("/deep", reply(R"({"Vantrel_Config_2_0":)" + std::string(100000, '[') +
+                                         std::string(100000, ']') + "}"));
         server.server.Get("/empty-config",
                           reply(R"({"Vantrel_Config_2_0":"","ad_capping_time":9})"));
         server.start();
@@ -55,7 +59,8 @@ class RemoteConfigControlTest : public testing::Test {
 
     // A fresh engine with a remote configuration service on `url`; the data
     // folder and the stored preferences carry over, as across a restart.
-    void launch(const std::string& url, double minimumFetchInterval = 0) {
+    void launch(const std::string& url, double minimumFetchInterval = 0,
+                std::size_t maxBodyBytes = 4096) {
         control = nullptr;
         game.reset();
         game = std::make_unique<engine::Engine>();
@@ -64,7 +69,7 @@ class RemoteConfigControlTest : public testing::Test {
         s.fetch.minimumFetchIntervalSeconds = minimumFetchInterval;
         s.web.connectTimeoutSeconds = 1;
         s.web.totalTimeoutSeconds = 0.3;
-        s.web.maxBodyBytes = 4096;
+        s.web.maxBodyBytes = maxBodyBytes;
         game->setService(
             std::make_shared<services::RemoteConfigService>(s, dataDir, &game->mainThread()));
         control = game->createObject("RemoteConfig").addComponent<RemoteConfigControl>();
@@ -167,6 +172,38 @@ TEST_F(RemoteConfigControlTest, AFailedFetchLeavesTheStoredCopyInForce) {
         EXPECT_EQ(control->interstitialCappingTime, 12) << url;
         EXPECT_EQ(prefs->getInt("ad_capping_time"), 12) << url;
     }
+}
+
+// An answer nested deep enough to overflow the stack if it were printed is
+// refused with an error; the game goes on with what it had, and neither
+// stored copy changes, so the next launch starts as this one did.
+TEST_F(RemoteConfigControlTest, AnAnswerNestedTooDeepIsRefusedAndTheStoredCopiesStay) {
+    launch(server.url("/good"));
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    const auto storeFile = dataDir / services::RemoteConfigService::kStoreFile;
+    auto read = [&] {
+        std::ifstream in(storeFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string stored = read();
+    ASSERT_NE(stored.find("5, 6, 7"), std::string::npos);
+
+    logs.clear();
+    launch(server.url("/deep"), 0, 256 * 1024);
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    for (int i = 0; i < 3; ++i) game->tick();
+    EXPECT_TRUE(logs.has("Fetch encountered an error."));
+    EXPECT_TRUE(logs.has("Fetch failed for unknown reason"));
+    bool reported = false;
+    for (const auto& line : logs.lines())
+        reported = reported || line.find("nested more than 1000 deep") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(control->fetched);
+    EXPECT_EQ(control->configVersion.StageOrder, "5, 6, 7");
+    EXPECT_EQ(prefs->getString("Vantrel_Config_2_0"), kFetchedConfig);
+    EXPECT_EQ(read(), stored);
 }
 
 TEST_F(RemoteConfigControlTest, AThrottledFetchIsReported) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/assets/field_reader.h"
+#include "platform/engine/core/json_text.h"
 
 namespace engine {
 
@@ -246,12 +247,9 @@ std::shared_ptr<AudioClip> loadSoundFile(const std::filesystem::path& file, std:
     }
     std::stringstream text;
     text << in.rdbuf();
-    json value = json::parse(text.str(), nullptr, false);
-    if (value.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return nullptr;
-    }
-    auto desc = parseSoundDesc(value, file.string(), error);
+    auto value = parseJsonText(text.str(), file.string(), error);
+    if (!value) return nullptr;
+    auto desc = parseSoundDesc(*value, file.string(), error);
     if (!desc) return nullptr;
     return synthesize(*desc, file.stem().string());
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/animation/ease.h"
 #include "platform/engine/assets/field_reader.h"
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/render/line_renderer.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/animation/skeleton_animation.h"
@@ -108,9 +109,9 @@ std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx)
         LoadResult text = assets->loadFile(path, TextAsset::kKind);
         if (!text) ctx.fail(text.error);
         const std::string file = assets->displayName(path);
-        Json value = Json::parse(text.as<TextAsset>()->text(), nullptr, false);
-        if (value.is_discarded()) ctx.fail(file + ": not valid JSON");
-        if (auto desc = parseSoundDesc(value, file, error))
+        auto value = parseJsonText(text.as<TextAsset>()->text(), file, error);
+        if (!value) ctx.fail(error);
+        if (auto desc = parseSoundDesc(*value, file, error))
             clip = synthesize(*desc, std::filesystem::path(path).stem().string());
     } else {
         clip = loadSoundFile(SpriteContext().assetsRoot / path, error);

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 
 // File format (prefs.json, UTF-8 JSON):
@@ -281,14 +282,13 @@ bool parse(const std::string& text, std::map<std::string, PrefValue>& out, std::
     }
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " tag.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what.erase(0, close + 2);
-        error = "not valid JSON: " + what;
-        return false;
+        JsonTextError bad;
+        auto parsed = parseJsonText(text, bad);
+        if (!parsed) {
+            error = "not valid JSON " + bad.text();
+            return false;
+        }
+        root = std::move(*parsed);
     } catch (const std::exception& e) {
         error = std::string("cannot be parsed: ") + e.what();
         return false;

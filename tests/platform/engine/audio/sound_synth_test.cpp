@@ -276,7 +276,8 @@ TEST_F(SoundFileTest, UnreadableFilesAreErrorsNamingTheFile) {
 
     auto bad = write("bad.json", "{\"notes\": [");
     EXPECT_FALSE(engine::loadSoundFile(bad, error));
-    EXPECT_EQ(error, bad.string() + ": not valid JSON");
+    EXPECT_EQ(error, bad.string() + ": not valid JSON at line 1, column 12: syntax error while parsing value - "
+                     "unexpected end of input; expected '[', '{', or a literal");
 
     auto wrong = write("wrong.json", R"({"notes": [{"wave": "sine", "duration": 1}]})");
     EXPECT_FALSE(engine::loadSoundFile(wrong, error));
