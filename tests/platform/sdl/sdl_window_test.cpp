@@ -298,6 +298,30 @@ TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreenOnABareServer) {
     EXPECT_EQ(shows(back->x + 535, back->y + 955), 0x00FF00u);
 }
 
+// The default window shows the logical screen at half size, so every picture
+// is filtered: with premultiplied alpha, a clear texel beside a yellow one
+// makes half yellow over the ground, not a darker yellow.
+TEST_F(SdlWindowTest, ScaledSpriteEdgeMixesWithTheGround) {
+    auto texture = std::make_shared<engine::Texture>(
+        2, 1, std::vector<engine::Rgba8>{{253, 216, 53, 255}, {0, 0, 0, 0}});
+    sdl::SdlRenderer drawer(window->renderer());
+    if (!drawer.premultiplied())
+        GTEST_SKIP() << "the \"" << window->rendererName() << "\" renderer has no premultiplied blend";
+    engine::DrawList list{1080, 1920, {253 / 255.0f, 235 / 255.0f, 241 / 255.0f, 1}, {}};
+    engine::DrawCommand edge;
+    edge.batch.texture = texture;
+    // Two logical pixels wide: one window pixel, sampled between the texels.
+    engine::appendQuad(edge.batch, engine::Affine2{}, {0, 0, 2, 2}, {0, 0, 1, 1}, engine::Color::white());
+    list.commands.push_back(edge);
+    drawer.draw(list);
+    std::uint8_t px[4] = {};
+    SDL_Rect first{0, 0, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), &first, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+    EXPECT_NEAR(px[0], 253, 3);
+    EXPECT_NEAR(px[1], 226, 3);
+    EXPECT_NEAR(px[2], 147, 3);
+}
+
 TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
     auto app = std::make_shared<sdl::SdlApplication>(engine::Application::Info{},
