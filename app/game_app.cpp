@@ -233,8 +233,8 @@ int runGame(const Options& options) {
     loadSceneTraced(*scenes, 0);
 
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
-    // Headless runs draw only when a screenshot is due, offscreen, with the
-    // same drawer the window uses.
+    // Headless runs draw only when a screenshot is due, offscreen, on the CPU
+    // (with the window's premultiplied alpha and filtering).
     std::unique_ptr<sdl::OffscreenRenderer> offscreen;
     std::vector<Screenshot> shotsDue = options.screenshots;
     std::sort(shotsDue.begin(), shotsDue.end(),

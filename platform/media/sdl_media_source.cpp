@@ -61,6 +61,20 @@ bool anyVisible(const Texture& t) {
     return false;
 }
 
+// SDL_ttf hands colour glyphs over as FreeType draws them, with the colour
+// premultiplied by alpha; textures hold straight alpha. A picture in which a
+// channel exceeds its alpha cannot be premultiplied and is left as it is.
+void unpremultiply(Texture& t) {
+    for (Rgba8 p : t.pixels())
+        if (p.r > p.a || p.g > p.a || p.b > p.a) return;
+    auto px = t.writeAllPixels();
+    for (Rgba8& p : px) {
+        if (p.a == 0 || p.a == 255) continue;
+        auto straight = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * 255 + p.a / 2) / p.a); };
+        p = {straight(p.r), straight(p.g), straight(p.b), p.a};
+    }
+}
+
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 // SDL_ttf shares one FreeType library between all fonts.
@@ -162,6 +176,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
     if (!drawn) return drawn;
     if (!anyVisible(*drawn.image))
         return ImageResult::fail("cannot render " + what + ": the emoji font has no picture for it");
+    unpremultiply(*drawn.image);
     const Texture& t = *drawn.image;
     int width = std::max(1, static_cast<int>(std::lround(double(t.width()) * pixelSize / t.height())));
     return {engine::resampleTexture(t, width, pixelSize), {}};

@@ -3,7 +3,10 @@
 // screen (1080 × 1920 pixels) letterboxed, its renderer, and the window's
 // input for the engine. The mouse and the first touch are the finger, escape
 // and the phone's back button are the back key; F11 switches desktop
-// fullscreen. Closing the window (or SIGTERM) asks the engine to quit;
+// fullscreen (the window is also placed over the display by hand, since with
+// no window manager nothing else would move it). The letterbox is worked out
+// again whenever the window's size, fullscreen state or display changes.
+// Closing the window (or SIGTERM) asks the engine to quit;
 // minimising raises Engine::pauseChanged and focus raises focusChanged.
 //
 // The window is an input backend: pump() runs at the start of every Input
@@ -68,6 +71,9 @@ class SdlWindow final : public engine::InputBackend {
     // How the logical screen sits in the window right now.
     ScreenMapping mapping() const;
     bool fullscreen() const;
+    // Switches desktop fullscreen; switching off puts the window back where
+    // and as large as it was (at start-up in fullscreen: the settings' size,
+    // centred).
     void setFullscreen(bool on);
 
     // Destroys the renderer and the window; pump() and present() then do nothing.
@@ -96,6 +102,8 @@ class SdlWindow final : public engine::InputBackend {
     void capture(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void setPaused(bool paused);
+    // Fits the logical screen into the renderer's output as it is now.
+    void refreshLetterbox();
 
     engine::Engine* engine_;  // pump() runs only inside this engine's frames
     SDL_Window* window_ = nullptr;
@@ -105,6 +113,11 @@ class SdlWindow final : public engine::InputBackend {
     bool hardware_ = false;
     bool watching_ = false;
     bool paused_ = false;
+    // Where the window was before fullscreen, screen points.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    } windowed_;
+    int letterboxedWidth_ = 0, letterboxedHeight_ = 0;
 
     std::mutex capturedMutex_;
     std::vector<Captured> captured_;

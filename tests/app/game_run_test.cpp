@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/doc_examples.h"
 #include "app/game_run_support.h"
 #include "support/xvfb.h"
 
@@ -22,6 +23,68 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::GameRunTest;
 using testing_support::runGame;
+
+// docs/first-level.md's recipe, done as it says: its level file and text row
+// go into a copy of the assets, its script plays the run, and the level is
+// played third, the wrong answer counted, solved and pictured.
+TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
+    fs::copy(fs::path(BT_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
+    std::string levelPath, row, script, command;
+    for (const auto& b : testing_support::docBlocks(fs::path(BT_SOURCE_DIR) / "docs" / "first-level.md")) {
+        if (b.info == "json" && !testing_support::namedAssetPath(b).empty()) {
+            levelPath = testing_support::namedAssetPath(b);
+            write("assets/" + levelPath, b.text);
+        } else if (b.info == "json" && b.text.rfind("{\"Level\":", 0) == 0) {
+            row = b.text;
+        } else if (b.info == "json" && b.text.rfind("[", 0) == 0) {
+            script = b.text;
+        } else if (b.info == "sh") {
+            command = b.text;
+        }
+    }
+    ASSERT_EQ(levelPath, "levels/Level9.json");
+    ASSERT_FALSE(row.empty());
+    ASSERT_FALSE(script.empty());
+    ASSERT_NE(command.find("--screenshot level9.png --at 10.5"), std::string::npos) << command;
+
+    // Step 2: the row whose "Level" is 9 is replaced.
+    const fs::path texts = dir / "assets" / "texts" / "levels.json";
+    auto table = nlohmann::json::parse(std::ifstream(texts));
+    bool replaced = false;
+    for (auto& entry : table)
+        if (entry.value("Level", 0) == 9) {
+            entry = nlohmann::json::parse(row);
+            replaced = true;
+        }
+    ASSERT_TRUE(replaced);
+    std::ofstream(texts) << table.dump(2);
+    write("level9-solution.json", script);
+
+    auto r = runGame("--headless --assets '" + path("assets") + "' " + dataArg() + " --script '" +
+                     path("level9-solution.json") + "' --trace '" + path("level9.jsonl") + "' --screenshot '" +
+                     path("level9.png") + "' --at 10.5 --max-seconds 30");
+    ASSERT_EQ(r.status, 0) << r.output;
+    enum { Before, Started, Warned, Completed } seen = Before;
+    double startedAt = 0;
+    for (const auto& e : readTrace("level9.jsonl")) {
+        if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "started" && seen == Before) {
+            EXPECT_EQ(e["index"], 2);
+            startedAt = e["t"];
+            seen = Started;
+        } else if (e["kind"] == "prefs" && e.value("key", "") == "FalseAmount" && e.value("value", 0) == 1 &&
+                   seen == Started) {
+            seen = Warned;
+        } else if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "completed" && seen == Warned) {
+            seen = Completed;
+        }
+        EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error" &&
+                     e["text"].get<std::string>().find("Level9") != std::string::npos)
+            << e.dump();
+    }
+    EXPECT_EQ(seen, Completed) << r.output;
+    EXPECT_GT(10.5, startedAt) << "the screenshot is taken while the level is on screen";
+    EXPECT_TRUE(fs::exists(dir / "level9.png"));
+}
 
 TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {
     auto r = runGame("--headless --max-frames 10 " + dataArg());

@@ -54,6 +54,26 @@ TEST_F(MediaTest, EmojiIsInColourAtTheSizeAsked) {
     }
 }
 
+// Textures hold straight alpha. The star is yellow to its rim: a faint edge
+// pixel keeps the rim's colour instead of fading to black with its alpha.
+TEST_F(MediaTest, EmojiEdgesKeepTheirColour) {
+    for (int size : {109, 300}) {
+        auto r = media_.renderEmoji("\xE2\xAD\x90", size);
+        ASSERT_TRUE(r) << r.error;
+        int faint = 0, dark = 0;
+        Rgba8 firstDark;
+        for (Rgba8 p : r.image->pixels()) {
+            if (p.a == 0 || p.a > 100) continue;
+            ++faint;
+            if (p.r <= 200 && dark++ == 0) firstDark = p;
+        }
+        EXPECT_EQ(dark, 0) << "of " << faint << " faint edge pixels at size " << size << ", e.g. "
+                           << int(firstDark.r) << "," << int(firstDark.g) << "," << int(firstDark.b) << ","
+                           << int(firstDark.a);
+        EXPECT_GT(faint, 10) << size;
+    }
+}
+
 TEST_F(MediaTest, EmojiSequenceIsOneGlyph) {
     auto family = media_.renderEmoji("👨‍👩‍👧", 64);
     ASSERT_TRUE(family) << family.error;
