@@ -156,11 +156,13 @@ int runGame(const Options& options) {
 
     std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::defaultDataDir(kGameFolder) : std::filesystem::path(options.dataDir);
-    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
     if (options.printPrefs) {
-        std::cout << prefsAsJson(*prefs).dump(2) << "\n";
-        return 0;
+        // A command that prints only looks: the data folder stays as it is.
+        auto stored = engine::Preferences::open(dataDir, engine::PrefsAccess::ReadOnly);
+        std::cout << prefsAsJson(*stored).dump(2) << "\n";
+        return stored->openError().empty() ? 0 : 1;
     }
+    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
     engine::installPreferences(prefs);
 
     std::unique_ptr<engine::Clock> clock;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -214,6 +215,32 @@ TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
     EXPECT_EQ(prefs["levelUnlockAmount"], 2) << prefs.dump();
     EXPECT_EQ(prefs["LevelWinAmount"], 2) << prefs.dump();
 }
+
+// A folder stands where the store keeps its previous copy or writes its next
+// one. The solve still reaches prefs.json, with one error, not one per save.
+class StrayFolderTest : public GameLoopTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StrayFolderTest, SolvedLevelStillReachesTheStore) {
+    // A returning player: every save replaces a main file, so the backup is written too.
+    write("data/prefs.json", R"({"format": 1, "values": {"IsDoneTutorial": {"int": 1}}})");
+    write(std::string("data/") + GetParam() + "/keep.txt", "someone's file");
+    Trace run = play("solve", kSolveFirstLevel);
+    ASSERT_FALSE(eventsWith(run, {{"kind", "level"}, {"action", "completed"}}).empty());
+    std::ifstream in(dir / "data" / "prefs.json");
+    json stored = json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["values"]["levelUnlockAmount"], (json{{"int", 1}})) << stored.dump();
+    Trace errors = eventsWith(run, {{"kind", "log"}, {"level", "error"}});
+    ASSERT_EQ(errors.size(), 1u) << json(errors).dump();
+    EXPECT_NE(errors[0]["text"].get<std::string>().find(GetParam()), std::string::npos) << errors[0].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StrayFolderTest, testing::Values("prefs.json.bak", "prefs.json.tmp"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, '.');
+                             return name;
+                         });
 
 struct LoadingCase {
     const char* settings;  // a --settings file; none when empty

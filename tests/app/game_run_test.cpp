@@ -1,6 +1,8 @@
 // Runs the real executable as a player or a tool would, and reads what it left.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +27,78 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::GameRunTest;
 using testing_support::runGame;
+using testing::HasSubstr;
+
+struct PrintResult {
+    int status = -1;  // 124: still waiting after 20 s, and killed
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// What a folder holds: each path with its bytes, or its type when it is no regular file.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    if (!fs::exists(folder)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        out[name] = e.is_fifo() ? "<fifo>" : e.is_directory() ? "<folder>" : slurp(e.path());
+    }
+    return out;
+}
+
+class PrintPrefsTest : public GameRunTest {
+protected:
+    PrintResult printPrefs(const std::string& folder) {
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 '" +
+                          std::string(BT_GAME_EXE) + "' --print-prefs " + dataArg(folder) + " 2>'" +
+                          path("err.txt") + "'";
+        PrintResult r;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return r;
+        char buf[4096];
+        while (std::size_t n = fread(buf, 1, sizeof buf, pipe)) r.out.append(buf, n);
+        int raw = pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+};
+
+TEST_F(PrintPrefsTest, OnlyReadsTheDataFolder) {
+    // No folder: an empty store, and no folder is made for it.
+    PrintResult r = printPrefs("none");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out, nullptr, false), nlohmann::json::object()) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "none"));
+
+    // A bad store beside the leftovers of a save: the copy the game would use is
+    // shown and the error said, but nothing is moved aside or tidied away.
+    write("data/prefs.json", "{oops");
+    write("data/prefs.json.bak", R"({"format": 1, "values": {"CurrentLevel": {"int": 4}}})");
+    write("data/prefs.json.tmp", "{\"form");
+    const auto before = snapshot(dir / "data");
+    r = printPrefs("data");
+    EXPECT_EQ(r.status, 1) << r.err;
+    auto shown = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_EQ(shown, (nlohmann::json{{"CurrentLevel", 4}})) << r.out;
+    EXPECT_THAT(r.err, HasSubstr("prefs.json is unreadable"));
+    EXPECT_EQ(snapshot(dir / "data"), before);
+}
+
+TEST_F(PrintPrefsTest, FifoInPlaceOfTheStoreReturnsAtOnceWithAnError) {
+    fs::create_directories(dir / "data");
+    ASSERT_EQ(::mkfifo((dir / "data" / "prefs.json").c_str(), 0644), 0);
+    PrintResult r = printPrefs("data");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("prefs.json is unreadable (it is not a regular file)"));
+    EXPECT_TRUE(fs::is_fifo(dir / "data" / "prefs.json"));
+}
 
 // docs/first-level.md's recipe, done as it says: its level file and text row
 // go into a copy of the assets, its script plays the run, and the level is
