@@ -82,7 +82,12 @@ public:
             SkeletonLoadOptions options;
             options.sprites = &context;
             Assets* assets = ctx.assets();
-            if (!assets) return SkeletonData::load(context.assetsRoot / path, options, path);
+            if (!assets) {
+                std::string why;
+                auto real = realPathInside(resolvedFolder(context.assetsRoot), path, why);
+                if (!real) return SkeletonDataResult{nullptr, path + ": " + why};
+                return SkeletonData::load(*real, options, path);
+            }
             // Through the asset service: its path rules, and one read of the file.
             LoadResult text = assets->loadFile(path, TextAsset::kKind);
             if (!text) return SkeletonDataResult{nullptr, text.error};
@@ -113,8 +118,10 @@ std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx)
         if (!value) ctx.fail(error);
         if (auto desc = parseSoundDesc(*value, file, error))
             clip = synthesize(*desc, std::filesystem::path(path).stem().string());
+    } else if (auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, error)) {
+        clip = loadSoundFile(*real, error);
     } else {
-        clip = loadSoundFile(SpriteContext().assetsRoot / path, error);
+        error = path + ": " + error;
     }
     if (!clip) ctx.fail(error);
     return clip;
@@ -130,7 +137,10 @@ std::shared_ptr<const TextAsset> readTextField(const Json& j, FieldContext& ctx)
         if (!text) ctx.fail(text.error);
         return text.as<TextAsset>();
     }
-    std::ifstream in(SpriteContext().assetsRoot / path, std::ios::binary);
+    std::string why;
+    auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, why);
+    if (!real) ctx.fail("text file \"" + path + "\": " + why);
+    std::ifstream in(*real, std::ios::binary);
     if (!in) ctx.fail("cannot read the text file \"" + path + "\"");
     std::ostringstream bytes;
     bytes << in.rdbuf();

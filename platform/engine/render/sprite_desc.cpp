@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets/catalogue.h"
 #include "platform/engine/assets/field_reader.h"
 #include "platform/engine/render/media_source.h"
 
@@ -222,10 +223,22 @@ SpriteResult makeSprite(const SpriteDesc& d, const SpriteContext& context) {
         case SpriteSource::Text:
             image = media.renderText(d.text, d.size, d.color);
             break;
-        case SpriteSource::Png:
+        case SpriteSource::Png: {
             if (auto why = checkAssetPath(d.png)) return {nullptr, "png \"" + d.png + "\" " + *why};
-            image = media.loadPng(context.assetsRoot / d.png);
+            const std::filesystem::path file = context.assetsRoot / d.png;
+            std::error_code ec;
+            // A missing file is the media source's to report; one that is there
+            // is read from where it really is, never through a link out of the folder.
+            if (!std::filesystem::exists(file, ec)) {
+                image = media.loadPng(file);
+                break;
+            }
+            std::string why;
+            auto real = realPathInside(resolvedFolder(context.assetsRoot), d.png, why);
+            if (!real) return {nullptr, "png \"" + d.png + "\": " + why};
+            image = media.loadPng(*real);
             break;
+        }
     }
     if (!image) return {nullptr, image.error.empty() ? "no picture was made" : image.error};
     return {std::make_shared<Sprite>(image.image, image.image->bounds(), d.pivot, d.pixelsPerUnit), {}};
