@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -76,6 +77,17 @@ void unpremultiply(Texture& t) {
 }
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Texts from outside (level texts, labels) meet the same bound as sprites: the
+// font library would take minutes over a picture of thousands of lines.
+std::optional<ImageResult> tooLargeToDraw(const std::string& utf8, int pixelSize) {
+    engine::TextPictureSize picture = engine::reckonTextPicture(utf8, pixelSize);
+    if (picture.area <= engine::kMaxTextPictureArea) return std::nullopt;
+    return ImageResult::fail("text of " + std::to_string(picture.lines) + " lines of up to " +
+                             std::to_string(picture.widest) + " characters at size " + std::to_string(pixelSize) +
+                             " is too large to draw (about " + std::to_string(picture.area) + " pixels, at most " +
+                             std::to_string(engine::kMaxTextPictureArea) + ")");
+}
 
 // SDL_ttf shares one FreeType library between all fonts.
 std::mutex& fontLock() {
@@ -146,6 +158,7 @@ ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, e
     if (utf8.empty()) return ImageResult::fail("cannot render empty text");
     if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
         return ImageResult::fail(what + ": font size " + std::to_string(pixelSize) + " is out of range");
+    if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     std::lock_guard lock(fontLock());
@@ -162,6 +175,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
     if (utf8.empty()) return ImageResult::fail("cannot render an empty emoji");
     if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
         return ImageResult::fail(what + ": size " + std::to_string(pixelSize) + " is out of range");
+    if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     ImageResult drawn;
     {

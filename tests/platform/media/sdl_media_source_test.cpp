@@ -166,6 +166,13 @@ TEST(MediaFontsTest, BadRequestsFailWithoutCrashing) {
     EXPECT_FALSE(media.renderEmoji("🍎", 5000));
     auto none = media.renderEmoji("\x01", 20);
     EXPECT_FALSE(none);
+    // Each line fine, all of them together minutes of work: refused before drawing.
+    std::string tall = "A";
+    for (int i = 1; i < 20000; ++i) tall += "\nA";
+    auto huge = media.renderText(tall, 1024, engine::Color::black());
+    EXPECT_FALSE(huge);
+    EXPECT_NE(huge.error.find("20000 lines of up to 1 characters at size 1024 is too large to draw"), std::string::npos)
+        << huge.error.substr(0, 300);
 }
 
 TEST(MediaFontsTest, WorkerThreadsMayRenderAtOnce) {
