@@ -127,16 +127,20 @@ ReadStatus readWholeFile(const fs::path& path, std::string& out, std::string& er
 bool clearTheWay(const fs::path& path, std::string& error) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+    int why = EEXIST;  // every free name taken
     for (int n = 0; n < 100; ++n) {
         fs::path aside = withSuffix(path, ".aside");
         if (n > 0) aside += std::to_string(n);
         if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT) continue;
-        if (::rename(path.c_str(), aside.c_str()) != 0) break;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            why = errno;
+            break;
+        }
         logError("preferences: " + path.string() + " is a folder in the way of saving; moved it to " +
                  aside.string());
         return true;
     }
-    error = "the folder " + path.string() + " is in the way and cannot be moved aside: " + errnoText(errno);
+    error = "the folder " + path.string() + " is in the way and cannot be moved aside: " + errnoText(why);
     return false;
 }
 

@@ -333,6 +333,24 @@ TEST_P(PrefsObstacleTest, SavesStillReachTheMainFile) {
 INSTANTIATE_TEST_SUITE_P(Files, PrefsObstacleTest, testing::ValuesIn(kObstacles),
                          [](const testing::TestParamInfo<ObstacleCase>& info) { return info.param.name; });
 
+TEST_F(PrefsFileTest, BackupThatCannotBeWrittenDoesNotStopTheSave) {
+    writeTwoGenerations();
+    // A folder at the backup's name, and every name it could be moved to taken.
+    fs::remove(backupFile());
+    fs::create_directories(backupFile() / "inside");
+    fs::create_directories(dir / "prefs.json.bak.aside");
+    for (int n = 1; n < 100; ++n) fs::create_directories(dir / ("prefs.json.bak.aside" + std::to_string(n)));
+    auto store = Preferences::open(dir);
+    for (int x = 3; x <= 5; ++x) {
+        store->setInt("x", x);
+        EXPECT_TRUE(store->save());
+    }
+    EXPECT_EQ(Preferences::open(dir)->getInt("x"), 5);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("could not keep the previous copy " + backupFile().string()));
+    EXPECT_TRUE(fs::is_directory(backupFile() / "inside"));
+}
+
 TEST_F(PrefsFileTest, ReadOnlyOpenChangesNothingOnDisk) {
     // No folder: nothing is created.
     auto fresh = Preferences::open(dir / "none", PrefsAccess::ReadOnly);
