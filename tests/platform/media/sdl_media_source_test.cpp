@@ -143,7 +143,7 @@ TEST(MediaFontsTest, MissingFontFileIsAClearError) {
 TEST(MediaFontsTest, WithoutAUsableEmojiFontEmojiAreShapesWithOneWarning) {
     const auto garbage = std::filesystem::temp_directory_path() / ("not-a-font-" + std::to_string(::getpid()) + ".ttf");
     std::ofstream(garbage) << std::string(4096, 'x');
-    for (const std::string font : {std::string("fonts/none-emoji.ttf"), garbage.string()}) {
+    for (const std::string& font : {std::string("fonts/none-emoji.ttf"), garbage.string()}) {
         SCOPED_TRACE(font);
         std::vector<std::string> warnings;
         engine::setConsoleLogging(false);
