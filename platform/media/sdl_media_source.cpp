@@ -6,14 +6,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/shape_raster.h"
 
 namespace media {
 
@@ -111,13 +116,40 @@ bool syncPath(const std::filesystem::path& path, bool folder) {
     return ok;
 }
 
+// A colour of its own for each emoji, the same every run: a hue from the text.
+engine::Color emojiShapeColour(const std::string& utf8, float value) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : utf8) hash = (hash ^ c) * 16777619u;
+    const float hue = static_cast<float>(hash % 360) / 60.0f;
+    const float saturation = 0.55f;
+    const float chroma = value * saturation;
+    const float x = chroma * (1 - std::fabs(std::fmod(hue, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0: r = chroma, g = x; break;
+        case 1: r = x, g = chroma; break;
+        case 2: g = chroma, b = x; break;
+        case 3: g = x, b = chroma; break;
+        case 4: r = x, b = chroma; break;
+        default: r = chroma, b = x; break;
+    }
+    const float m = value - chroma;
+    return {r + m, g + m, b + m, 1};
+}
+
 }  // namespace
 
 SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(settings)) {
-    // TTF_Init counts its callers, so several sources may live side by side.
-    std::lock_guard lock(fontLock());
-    ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
+    std::string emojiError;
+    {
+        // TTF_Init counts its callers, so several sources may live side by side.
+        std::lock_guard lock(fontLock());
+        ttfReady_ = TTF_Init() == 0;
+        if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
+        if (ttfReady_) emojiFont(emojiError);
+    }
+    if (!emojiError.empty())
+        engine::logWarning("Media: " + emojiError + "; emoji are drawn as plain shapes");
     ensureImageLibrary();
 }
 
@@ -146,11 +178,24 @@ TTF_Font* SdlMediaSource::textFont(int pixelSize, std::string& error) {
 
 TTF_Font* SdlMediaSource::emojiFont(std::string& error) {
     if (emojiFont_) return emojiFont_;
-    emojiFont_ = TTF_OpenFont(settings_.emojiFont.c_str(), settings_.emojiFontSize);
-    if (!emojiFont_) {
-        error = "the emoji font " + settings_.emojiFont.string() + " could not be opened: " + sdlError();
+    if (emojiFontError_.empty()) {
+        emojiFont_ = TTF_OpenFont(settings_.emojiFont.c_str(), settings_.emojiFontSize);
+        if (!emojiFont_)
+            emojiFontError_ =
+                "the emoji font " + settings_.emojiFont.string() + " could not be opened: " + sdlError();
     }
+    error = emojiFontError_;
     return emojiFont_;
+}
+
+ImageResult SdlMediaSource::emojiShape(const std::string& utf8, int pixelSize) {
+    engine::ShapeDesc shape;
+    shape.kind = engine::ShapeKind::Circle;
+    shape.radius = pixelSize / 2.0f;
+    shape.fill = emojiShapeColour(utf8, 0.92f);
+    shape.outline = emojiShapeColour(utf8, 0.55f);
+    shape.outlineWidth = std::max(1.0f, pixelSize / 20.0f);
+    return {engine::rasteriseShape(shape), {}};
 }
 
 ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, engine::Color color) {
@@ -182,7 +227,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
         std::lock_guard lock(fontLock());
         std::string error;
         TTF_Font* font = emojiFont(error);
-        if (!font) return ImageResult::fail(what + ": " + error);
+        if (!font) return emojiShape(utf8, pixelSize);
         // Colour glyphs keep their own colours; white leaves them untouched.
         drawn = surfaceToTexture(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}),
                                  "cannot render " + what);

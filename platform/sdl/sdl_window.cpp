@@ -7,6 +7,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/prefs/settings.h"
+#include "platform/sdl/library_output.h"
 #include "platform/sdl/sdl_application.h"
 
 namespace sdl {
@@ -98,8 +99,20 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // The logical screen is drawn at half size in the default window: filter, don't drop pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = "cannot start SDL video: " + sdlError();
+    // The display client libraries print their own complaints when there is
+    // no display; the error below says it in one line.
+    bool started = false;
+    withoutLibraryOutput([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    if (!started) {
+        error = "no display: SDL video cannot start: " + sdlError();
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing at all; a
+    // window there would play on unseen.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        error = "no display: SDL's video driver is \"" + driver + "\", which shows nothing (is DISPLAY set?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -52,7 +52,9 @@ class SdlWindow final : public engine::InputBackend {
   public:
     // Opens the window and its renderer, adds it to the engine's Input, sets
     // the engine's Screen to the logical size and presents every frame. Null
-    // with `error` set when there is no display or no renderer at all.
+    // with `error` set when there is no renderer at all, or no display: also
+    // when SDL falls back to a video driver that shows nothing ("offscreen",
+    // "dummy"); the error then starts "no display".
     static std::shared_ptr<SdlWindow> open(engine::Engine& engine, const WindowSettings& settings,
                                            std::string& error);
     ~SdlWindow() override;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/sprite_desc.h"
 
 using engine::Rgba8;
@@ -149,14 +151,48 @@ TEST_F(MediaTest, SavingIntoAMissingFolderFailsCleanly) {
 TEST(MediaFontsTest, MissingFontFileIsAClearError) {
     MediaSettings settings;
     settings.textFont = "fonts/none.ttf";
-    settings.emojiFont = "fonts/none-emoji.ttf";
     SdlMediaSource media(settings);
     auto text = media.renderText("A", 20, engine::Color::black());
     EXPECT_FALSE(text);
     EXPECT_THAT(text.error, HasSubstr("the text font fonts/none.ttf could not be opened"));
-    auto emoji = media.renderEmoji("🍎", 20);
-    EXPECT_FALSE(emoji);
-    EXPECT_THAT(emoji.error, HasSubstr("the emoji font fonts/none-emoji.ttf could not be opened"));
+}
+
+// The emoji font belongs to the machine, not the game: without a usable one
+// every emoji is a plain round shape of the size asked, each emoji in a colour
+// of its own, and the source says so once.
+TEST(MediaFontsTest, WithoutAUsableEmojiFontEmojiAreShapesWithOneWarning) {
+    const auto garbage = std::filesystem::temp_directory_path() / ("not-a-font-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(garbage) << std::string(4096, 'x');
+    for (const std::string& font : {std::string("fonts/none-emoji.ttf"), garbage.string()}) {
+        SCOPED_TRACE(font);
+        std::vector<std::string> warnings;
+        engine::setConsoleLogging(false);
+        auto sink = engine::addLogSink([&](engine::LogLevel level, const std::string& text) {
+            if (level != engine::LogLevel::Log) warnings.push_back(text);
+        });
+        MediaSettings settings;
+        settings.emojiFont = font;
+        SdlMediaSource media(settings);
+        auto apple = media.renderEmoji("🍎", 40);
+        auto star = media.renderEmoji("⭐", 64);
+        auto again = media.renderEmoji("🍎", 40);
+        engine::removeLogSink(sink);
+        engine::setConsoleLogging(true);
+        ASSERT_TRUE(apple) << apple.error;
+        ASSERT_TRUE(star) << star.error;
+        ASSERT_TRUE(again) << again.error;
+        EXPECT_EQ(apple.image->width(), 40);
+        EXPECT_EQ(apple.image->height(), 40);
+        EXPECT_EQ(star.image->height(), 64);
+        EXPECT_EQ(apple.image->pixel(20, 20).a, 255);
+        EXPECT_EQ(apple.image->pixel(0, 0).a, 0);
+        EXPECT_NE(apple.image->pixel(20, 20), star.image->pixel(32, 32));
+        EXPECT_TRUE(std::ranges::equal(apple.image->pixels(), again.image->pixels()));
+        EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("the emoji font " + font + " could not be opened")));
+        // A bad request is still refused.
+        EXPECT_FALSE(media.renderEmoji("🍎", 5000));
+    }
+    std::filesystem::remove(garbage);
 }
 
 TEST(MediaFontsTest, BadRequestsFailWithoutCrashing) {
