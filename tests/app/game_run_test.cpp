@@ -506,7 +506,9 @@ TEST_F(GameRunTest, WithoutAUsableEmojiFontTheGamePlaysWithShapes) {
         int fontWarnings = 0;
         bool levelStarted = false;
         for (auto& e : readTrace(trace)) {
-            if (e["kind"] == "log" && e["level"] != "log") {
+            // The only other warning of a fresh run names the stage-order levels this build lacks.
+            if (e["kind"] == "log" && e["level"] != "log" &&
+                e["text"].get<std::string>().find("no level in this build") == std::string::npos) {
                 EXPECT_NE(e["text"].get<std::string>().find(font), std::string::npos) << e.dump();
                 ++fontWarnings;
             }
