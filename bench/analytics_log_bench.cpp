@@ -106,6 +106,31 @@ void BM_InterstitialImpressionOffline(benchmark::State& state) {
 }
 BENCHMARK(BM_InterstitialImpressionOffline)->Unit(benchmark::kMicrosecond);
 
+// Start-up: reading back a full queue (5000 events) that a run left behind.
+void BM_OpenFullQueue(benchmark::State& state) {
+    fs::path file;
+    {
+        Game game("");
+        for (int i = 0; i < 5000; ++i) EventLevel::SentEventStart("Level 12");
+        file = game.dir / services::EventUpload::kQueueFile;
+        fs::copy_file(file, fs::temp_directory_path() / "analytics_log_bench_queue.jsonl",
+                      fs::copy_options::overwrite_existing);
+    }
+    file = fs::temp_directory_path() / "analytics_log_bench_queue.jsonl";
+    std::vector<std::string> problems;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(file, file.string() + ".open", fs::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        auto queue = services::EventQueue::open(file.string() + ".open", {}, problems);
+        benchmark::DoNotOptimize(queue->size());
+    }
+    state.counters["file_kB"] = static_cast<double>(fs::file_size(file)) / 1024;
+    fs::remove(file);
+    fs::remove(file.string() + ".open");
+}
+BENCHMARK(BM_OpenFullQueue)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
