@@ -21,6 +21,11 @@
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
 #include "platform/services/analytics_service.h"
+#include "platform/services/attribution_service.h"
+#include "platform/services/calendar.h"
+#include "platform/services/event_upload.h"
+#include "platform/services/install_id.h"
+#include "platform/services/network_reachability.h"
 #include "core/timer.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/core/engine.h"
@@ -212,6 +217,11 @@ int runGame(const Options& options) {
     }
     std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
     engine::installPreferences(prefs);
+    // Made and saved before the trace starts: a fresh install's random id is
+    // not part of what a run records.
+    std::string installIdProblem;
+    const std::string installId = services::ensureInstallId(*prefs, installIdProblem);
+    if (!installIdProblem.empty()) engine::logWarning(installIdProblem);
 
     std::unique_ptr<engine::Clock> clock;
     if (options.headless) clock = std::make_unique<engine::FixedStepClock>();
@@ -262,10 +272,30 @@ int runGame(const Options& options) {
     // Counters written during play reach the disk within a few seconds, and at quit.
     engine::attachAutoFlush(eng, prefs, 5.0);
 
+    // Measurement: the queue in the data folder, sent from its own thread to
+    // the analyticsUrl server when there is one. What that thread has to say
+    // goes to the console only, never to the trace.
+    services::EventUploadOptions uploadOptions;
+    uploadOptions.dataDir = dataDir;
+    uploadOptions.settings = serviceSettings->analytics;
+    uploadOptions.web = serviceSettings->web;
+    uploadOptions.distinctId = installId;
+    auto upload = std::make_shared<services::EventUpload>(uploadOptions);
     services::AnalyticsServiceOptions analyticsOptions;
-    analyticsOptions.dataDir = dataDir;
+    analyticsOptions.upload = upload;
     analyticsOptions.completions = &eng.mainThread();
-    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions));
+    analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions),
+                       std::make_shared<services::AttributionService>(upload));
+    // Headless runs read a fixed date and always see a network, so that what
+    // the game stores and sends from them repeats run after run.
+    if (options.headless) {
+        eng.setService<services::Calendar>(
+            std::make_shared<services::FixedCalendar>(serviceSettings->headlessDate));
+        eng.setService<services::NetworkReachability>(std::make_shared<services::FixedReachability>(true));
+    } else {
+        eng.setService<services::Calendar>(std::make_shared<services::SystemCalendar>());
+        eng.setService<services::NetworkReachability>(std::make_shared<services::SystemReachability>());
+    }
 
     // Asset files name these types; they are registered before the first load.
     registerGameComponents(engine::ComponentRegistry::global(), mediaSource);

@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "analytics/analytics_registry.h"
 #include "core/core_components.h"
 #include "core/scene_flow_registry.h"
 #include "levelflow/levelflow_registry.h"
@@ -17,6 +18,7 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     engine::registerEngineComponents(registry, options);
     registerCoreComponents(registry);
     registerProgressComponents(registry);
+    registerAnalyticsComponents(registry);
     registerSceneFlowComponents(registry);
     registerEffectsComponents(registry);
     // Stand-ins first, so that a real type registered under the same name wins.

@@ -1,8 +1,9 @@
 #pragma once
 // Our analytics service: named events with typed parameters and user
-// properties. The file-backed service appends every record as one JSON line to
-// a file in the data folder (the queue a later upload reads) and writes it to
-// the run's trace as well, so headless runs can check what the game measured.
+// properties. The real service writes every record to the run's trace, so
+// headless runs can check what the game measured, and hands it to the upload
+// path (EventUpload): the persisted queue, the background sender and the
+// optional local record.
 //
 // Trace kinds: "analytics" with "event" (text) and "params" (an object whose
 // values are text, integer or floating-point numbers), and
@@ -12,8 +13,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -26,6 +25,8 @@ class MainThreadQueue;
 }
 
 namespace services {
+
+class EventUpload;
 
 // The value of a parameter: text, a 64-bit integer, or a double.
 using AnalyticsValue = std::variant<std::string, std::int64_t, double>;
@@ -81,7 +82,8 @@ public:
     void setUserProperty(const std::string& name, const std::string& value) {
         recordUserProperty(name, value);
     }
-    // Writes out anything buffered.
+    // Delivers what is waiting, as far as it can without blocking (the game
+    // pauses or quits).
     virtual void flush() {}
 
 protected:
@@ -135,41 +137,29 @@ protected:
 };
 
 struct AnalyticsServiceOptions {
-    // Folder of the record file; empty: nothing is stored (trace only).
-    std::filesystem::path dataDir;
-    std::string fileName = "analytics_events.jsonl";
+    // Where records go besides the trace; null: the trace only.
+    std::shared_ptr<EventUpload> upload;
     // Where dependency checks complete (at the next frame boundary, as an
     // SDK's would); null: at once. Must outlive the service.
     engine::MainThreadQueue* completions = nullptr;
     // What the dependency check reports (Available unless a test says otherwise).
     DependencyStatus dependencyResult = DependencyStatus::Available;
-    // Milliseconds since the Unix epoch, for the "time_ms" of each line; the
-    // system clock when empty.
-    std::function<std::int64_t()> clockMs;
 };
 
-// One line per record:
-//   {"time_ms": 1767000000000, "type": "event", "event": "level_engage",
-//    "params": {"Level_Index": "Level 0", "progress": "Start"}}
-//   {"time_ms": …, "type": "user_property", "name": "days_playing", "value": "1"}
-// Each line is flushed as it is written. A line that cannot be written is
-// reported with a logged error (once until writing works again) and dropped;
-// the game goes on.
+// Records go to the trace and to the upload path (source "analytics"). A
+// record without a name is dropped with a logged error.
 class AnalyticsService final : public IAnalyticsService {
 public:
     explicit AnalyticsService(AnalyticsServiceOptions options = {});
-    // Flushes the file.
     ~AnalyticsService() override;
     AnalyticsService(const AnalyticsService&) = delete;
     AnalyticsService& operator=(const AnalyticsService&) = delete;
 
     void checkDependencies(DependencyCallback done) override;
+    // One delivery attempt of what is queued (the game pauses or quits).
     void flush() override;
 
-    // The record file; empty when nothing is stored.
-    const std::filesystem::path& file() const { return file_; }
-    // False after a failed open or write, until a write succeeds again.
-    bool writing() const { return !failed_; }
+    EventUpload* upload() const { return options_.upload.get(); }
 
 protected:
     void recordEvent(const std::string& name,
@@ -177,15 +167,7 @@ protected:
     void recordUserProperty(const std::string& name, const std::string& value) override;
 
 private:
-    void append(const nlohmann::ordered_json& line);
-    bool ensureOpen();
-    void fail(const std::string& what);
-    std::int64_t nowMs() const;
-
     AnalyticsServiceOptions options_;
-    std::filesystem::path file_;
-    std::ofstream out_;
-    bool failed_ = false;
     // Tells posted completions whether the service still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

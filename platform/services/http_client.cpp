@@ -38,6 +38,9 @@ struct HttpClient::Job {
     std::shared_ptr<WebRequest> request;
     WebCompletion done;
     WebAddress address;
+    bool isPost = false;
+    WebPost post;
+    double totalTimeoutSeconds = 0;
     SteadyClock::time_point deadline;
     // Guarded by Shared::mutex.
     std::shared_ptr<httplib::Client> active;
@@ -120,10 +123,26 @@ HttpClient::~HttpClient() {
 }
 
 std::shared_ptr<WebRequest> HttpClient::get(const std::string& url, WebCompletion done) {
+    return start(url, nullptr, std::move(done));
+}
+
+std::shared_ptr<WebRequest> HttpClient::post(const std::string& url, WebPost post,
+                                             WebCompletion done) {
+    return start(url, &post, std::move(done));
+}
+
+std::shared_ptr<WebRequest> HttpClient::start(const std::string& url, const WebPost* post,
+                                              WebCompletion done) {
     auto request = std::make_shared<WebRequest>(url);
     auto job = std::make_shared<Job>();
     job->request = request;
     job->done = std::move(done);
+    job->totalTimeoutSeconds = settings_.totalTimeoutSeconds;
+    if (post) {
+        job->isPost = true;
+        job->post = *post;
+        if (post->totalTimeoutSeconds > 0) job->totalTimeoutSeconds = post->totalTimeoutSeconds;
+    }
     std::string error;
     auto address = parseWebAddress(url, error);
     std::lock_guard lock(shared_->mutex);
@@ -135,7 +154,7 @@ std::shared_ptr<WebRequest> HttpClient::get(const std::string& url, WebCompletio
     job->address = *address;
     job->deadline =
         SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                 std::chrono::duration<double>(settings_.totalTimeoutSeconds));
+                                 std::chrono::duration<double>(job->totalTimeoutSeconds));
     // Finished jobs are dropped here, on the caller's thread, where joining is cheap.
     std::erase_if(shared_->jobs, [](const std::shared_ptr<Job>& j) {
         if (!j->workerFinished) return false;
@@ -168,9 +187,8 @@ void HttpClient::watch(std::shared_ptr<Shared> shared) {
         for (auto& job : shared->jobs) {
             if (job->settled || job->deadline > now) continue;
             job->expired = true;
-            shared->settleLocked(
-                shared, job, 0, "",
-                "timed out after " + seconds(shared->settings.totalTimeoutSeconds));
+            shared->settleLocked(shared, job, 0, "",
+                                 "timed out after " + seconds(job->totalTimeoutSeconds));
             if (job->active) toStop.push_back(job->active);
         }
         // stop() may wait for a connect in progress: never with our lock held.
@@ -198,9 +216,9 @@ void HttpClient::work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job) 
                [&](time_t s, time_t us) { client->set_connection_timeout(s, us); });
     // A little past the total, so that a silent server is reported by the
     // watchdog as a time-out and an early read error always means a cut.
-    setTimeout(settings.totalTimeoutSeconds + 1,
+    setTimeout(job->totalTimeoutSeconds + 1,
                [&](time_t s, time_t us) { client->set_read_timeout(s, us); });
-    setTimeout(settings.totalTimeoutSeconds,
+    setTimeout(job->totalTimeoutSeconds,
                [&](time_t s, time_t us) { client->set_write_timeout(s, us); });
     client->set_follow_location(true);
     {
@@ -212,29 +230,39 @@ void HttpClient::work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job) 
         int httpStatus = 0;
         bool overCap = false;
         const std::size_t cap = settings.maxBodyBytes;
-        auto result = client->Get(
-            address.target,
-            [&](const httplib::Response& response) {
-                httpStatus = response.status;
-                if (response.status >= 400) return false;
-                if (response.has_header("Content-Length")) {
-                    auto declared = response.get_header_value<uint64_t>("Content-Length");
-                    if (declared > cap) {
-                        overCap = true;
-                        return false;
-                    }
-                    body.reserve(static_cast<std::size_t>(declared));
-                }
-                return !job->expired.load();
-            },
-            [&](const char* data, std::size_t length) {
-                if (body.size() + length > cap) {
+        httplib::ResponseHandler onHead = [&](const httplib::Response& response) {
+            httpStatus = response.status;
+            if (response.status >= 400) return false;
+            if (response.has_header("Content-Length")) {
+                auto declared = response.get_header_value<uint64_t>("Content-Length");
+                if (declared > cap) {
                     overCap = true;
                     return false;
                 }
-                body.append(data, length);
-                return !job->expired.load();
-            });
+                body.reserve(static_cast<std::size_t>(declared));
+            }
+            return !job->expired.load();
+        };
+        auto onData = [&](const char* data, std::size_t length) {
+            if (body.size() + length > cap) {
+                overCap = true;
+                return false;
+            }
+            body.append(data, length);
+            return !job->expired.load();
+        };
+        httplib::Result result = [&] {
+            if (!job->isPost) return client->Get(address.target, onHead, onData);
+            httplib::Request req;
+            req.method = "POST";
+            req.path = address.target;
+            req.body = job->post.body;
+            req.set_header("Content-Type", job->post.contentType);
+            req.response_handler = onHead;
+            req.content_receiver = [&](const char* data, std::size_t length, uint64_t,
+                                       uint64_t) { return onData(data, length); };
+            return client->send(req);
+        }();
         std::string error;
         int status = result ? result->status : httpStatus;
         std::string where = address.host + ":" + std::to_string(address.port);
@@ -243,7 +271,7 @@ void HttpClient::work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job) 
         } else if (httpStatus >= 400) {
             error = "HTTP error " + std::to_string(httpStatus);
         } else if (job->expired) {
-            error = "timed out after " + seconds(settings.totalTimeoutSeconds);
+            error = "timed out after " + seconds(job->totalTimeoutSeconds);
         } else if (!result) {
             switch (result.error()) {
                 case httplib::Error::Connection:

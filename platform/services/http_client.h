@@ -1,6 +1,6 @@
 #pragma once
-// WebRequests over HTTP(S). Each request runs on its own worker thread; a
-// watchdog ends any request that passes the total time-out, whatever the
+// WebRequests over HTTP(S), GET and POST. Each request runs on its own worker
+// thread; a watchdog ends any request that passes its total time-out, whatever the
 // worker is stuck in. Outcomes are handed to the delivery poster (for the game,
 // the engine's main-thread queue), never run on a worker.
 
@@ -31,12 +31,17 @@ class HttpClient final : public WebRequests {
     HttpClient& operator=(const HttpClient&) = delete;
 
     std::shared_ptr<WebRequest> get(const std::string& url, WebCompletion done = {}) override;
+    std::shared_ptr<WebRequest> post(const std::string& url, WebPost post,
+                                     WebCompletion done = {}) override;
 
     const WebRequestSettings& settings() const { return settings_; }
 
   private:
     struct Job;
     struct Shared;
+    // `post` null: a GET.
+    std::shared_ptr<WebRequest> start(const std::string& url, const WebPost* post,
+                                      WebCompletion done);
     static void work(std::shared_ptr<Shared> shared, std::shared_ptr<Job> job);
     static void watch(std::shared_ptr<Shared> shared);
     WebRequestSettings settings_;

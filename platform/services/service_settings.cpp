@@ -1,6 +1,7 @@
 #include "platform/services/service_settings.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace services {
 namespace {
@@ -34,6 +35,33 @@ void declareServiceSettings(engine::Settings& settings) {
                      "seconds a web request may take in all");
     settings.declare("webMaxBodyBytes", static_cast<double>(d.web.maxBodyBytes),
                      "largest answer a web request accepts, in bytes");
+
+    const AnalyticsUploadSettings& a = d.analytics;
+    settings.declare("analyticsUrl", a.url,
+                     "batch endpoint of the analytics server (PostHog batch format); "
+                     "empty: events stay in the local queue");
+    settings.declare("analyticsProjectKey", a.projectKey,
+                     "project key of the analytics server, sent with every batch");
+    settings.declare("analyticsQueueMaxEvents", static_cast<double>(a.queue.maxEvents),
+                     "events the local queue keeps at most; beyond it the oldest are dropped");
+    settings.declare("analyticsQueueMaxBytes", static_cast<double>(a.queue.maxBytes),
+                     "bytes of events the local queue keeps at most; beyond it the oldest are dropped");
+    settings.declare("analyticsBatchMaxEvents", static_cast<double>(a.batchMaxEvents),
+                     "events sent in one request at most");
+    settings.declare("analyticsSendIntervalSeconds", a.sendIntervalSeconds,
+                     "seconds between two sends while less than a batch waits");
+    settings.declare("analyticsRetryMinSeconds", a.retryMinSeconds,
+                     "back-off after the first failed send, in seconds (doubles per failure)");
+    settings.declare("analyticsRetryMaxSeconds", a.retryMaxSeconds,
+                     "longest back-off between two failed sends, in seconds");
+    settings.declare("analyticsFlushTimeoutSeconds", a.flushTimeoutSeconds,
+                     "seconds the send made when the game pauses or quits may take");
+    settings.declare("analyticsDebugRecord", a.debugRecord,
+                     "also write every analytics call to analytics_events.jsonl in the data folder");
+    settings.declare("analyticsDebugRecordMaxBytes", static_cast<double>(a.debugRecordMaxBytes),
+                     "size at which analytics_events.jsonl is moved to analytics_events.jsonl.1");
+    settings.declare("headlessDate", "2026-01-01",
+                     "local date (YYYY-MM-DD) that headless runs read as today");
 }
 
 std::optional<ServiceSettings> readServiceSettings(const engine::Settings& settings,
@@ -76,6 +104,69 @@ std::optional<ServiceSettings> readServiceSettings(const engine::Settings& setti
         return fail("webMaxBodyBytes", "must be a whole number of bytes from 1 to 1000000000");
     }
     out.web.maxBodyBytes = static_cast<std::size_t>(bytes);
+
+    AnalyticsUploadSettings& a = out.analytics;
+    a.url = settings.getString("analyticsUrl");
+    if (!a.url.empty()) {
+        std::string why;
+        if (!parseWebAddress(a.url, why)) return fail("analyticsUrl", why);
+    }
+    a.projectKey = settings.getString("analyticsProjectKey");
+    if (!a.url.empty() && a.projectKey.empty())
+        return fail("analyticsProjectKey", "must be set when \"analyticsUrl\" is");
+    const struct {
+        const char* key;
+        double low, high;
+        std::size_t* target;
+    } counts[] = {
+        {"analyticsQueueMaxEvents", 1, 1e6, &a.queue.maxEvents},
+        // The file holds up to about twice this; a reader refuses files far larger.
+        {"analyticsQueueMaxBytes", 4096, 64 << 20, &a.queue.maxBytes},
+        {"analyticsBatchMaxEvents", 1, 1000, &a.batchMaxEvents},
+        {"analyticsDebugRecordMaxBytes", 1024, 1e9, &a.debugRecordMaxBytes},
+    };
+    for (const auto& c : counts) {
+        double v = settings.getNumber(c.key);
+        if (!(v >= c.low && v <= c.high) || std::floor(v) != v) {
+            char range[64];
+            std::snprintf(range, sizeof range, "%.0f to %.0f", c.low, c.high);
+            return fail(c.key, std::string("must be a whole number from ") + range);
+        }
+        *c.target = static_cast<std::size_t>(v);
+    }
+    if (a.batchMaxEvents > a.queue.maxEvents)
+        return fail("analyticsBatchMaxEvents",
+                    "must not be above \"analyticsQueueMaxEvents\"");
+    const struct {
+        const char* key;
+        bool zeroAllowed;
+        double high;
+        double* target;
+    } spans[] = {
+        {"analyticsSendIntervalSeconds", true, 86400, &a.sendIntervalSeconds},
+        {"analyticsRetryMinSeconds", false, 3600, &a.retryMinSeconds},
+        {"analyticsRetryMaxSeconds", false, 86400, &a.retryMaxSeconds},
+        {"analyticsFlushTimeoutSeconds", false, 10, &a.flushTimeoutSeconds},
+    };
+    for (const auto& c : spans) {
+        double v = settings.getNumber(c.key);
+        bool ok = (c.zeroAllowed ? v >= 0 : v > 0) && v <= c.high;
+        if (!ok) {
+            char range[64];
+            std::snprintf(range, sizeof range, "%s and at most %.0f seconds",
+                          c.zeroAllowed ? "0 or more" : "above 0", c.high);
+            return fail(c.key, std::string("must be ") + range);
+        }
+        *c.target = v;
+    }
+    if (a.retryMaxSeconds < a.retryMinSeconds)
+        return fail("analyticsRetryMaxSeconds", "must not be below \"analyticsRetryMinSeconds\"");
+    a.debugRecord = settings.getBool("analyticsDebugRecord");
+
+    std::string date = settings.getString("headlessDate");
+    auto parsed = parseLocalDate(date);
+    if (!parsed) return fail("headlessDate", "must be a date written YYYY-MM-DD, not \"" + date + "\"");
+    out.headlessDate = *parsed;
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/engine/prefs/settings.h"
+#include "platform/services/calendar.h"
+#include "platform/services/event_upload.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/web_request.h"
 
@@ -26,6 +28,10 @@ struct ServiceSettings {
     std::string connectivityCheckUrl;
     // The build's app-open ad unit: the remote default of the "aoa_id_tier_*" keys.
     std::string defaultAppOpenAdUnit;
+    // Analytics: the server, the queue's bounds, sending and the local record.
+    AnalyticsUploadSettings analytics;
+    // The local date a headless run reads, so that what is stored from it repeats.
+    LocalDate headlessDate;
 
     RemoteConfigSettings remoteConfig() const { return {remoteConfigUrl, remoteConfigFetch, web}; }
 };
@@ -34,11 +40,13 @@ struct ServiceSettings {
 // "remoteConfigUrl", "remoteConfigMinimumFetchIntervalSeconds",
 // "remoteConfigCacheAgeSeconds", "levelOrderUrl", "levelTextsUrl",
 // "connectivityCheckUrl", "defaultAppOpenAdUnit", "webConnectTimeoutSeconds",
-// "webTotalTimeoutSeconds", "webMaxBodyBytes". Call before a settings file is loaded.
+// "webTotalTimeoutSeconds", "webMaxBodyBytes", the "analytics…" keys of
+// AnalyticsUploadSettings and "headlessDate". Call before a settings file is loaded.
 void declareServiceSettings(engine::Settings& settings);
 
 // The declared values; one out of range (a time-out of 0, a fractional byte
-// count …) sets `error`, naming the key, and gives nullopt.
+// count, an address that is no http(s) address …) sets `error`, naming the
+// key, and gives nullopt.
 std::optional<ServiceSettings> readServiceSettings(const engine::Settings& settings,
                                                    std::string& error);
 

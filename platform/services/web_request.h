@@ -1,7 +1,8 @@
 #pragma once
-// Web requests: an asynchronous GET whose outcome is delivered on the thread
-// its client was made for (normally the engine's main thread). Game code
-// talks to the WebRequests interface; HttpClient is the real implementation.
+// Web requests: an asynchronous GET or POST whose outcome is delivered on the
+// thread its client was made for (normally the engine's main thread). Game
+// code talks to the WebRequests interface; HttpClient is the real
+// implementation.
 
 #include <cstddef>
 #include <functional>
@@ -51,6 +52,14 @@ class WebRequest final : public engine::AsyncOperation {
 
 using WebCompletion = std::function<void(const WebRequest&)>;
 
+// What a POST sends.
+struct WebPost {
+    std::string body;
+    std::string contentType = "application/json";
+    // Seconds the whole request may take; 0: the client's total time-out.
+    double totalTimeoutSeconds = 0;
+};
+
 class WebRequests {
   public:
     virtual ~WebRequests() = default;
@@ -59,6 +68,10 @@ class WebRequests {
     // destroyed first (the request then reads as done with an error, and
     // `done` is dropped). Only http and https addresses are accepted.
     virtual std::shared_ptr<WebRequest> get(const std::string& url, WebCompletion done = {}) = 0;
+    // Starts a POST of `post.body` to `url`; otherwise as get(): an answer of
+    // 400 or above is an error, and the body of any other is the request's text.
+    virtual std::shared_ptr<WebRequest> post(const std::string& url, WebPost post,
+                                             WebCompletion done = {}) = 0;
 };
 
 // A web address split for a request.

@@ -29,6 +29,8 @@
 #include "app/doc_examples.h"
 #include "app/game_run_support.h"
 #include "platform/engine/render/rich_text.h"
+#include "platform/services/capture_server.h"
+#include "platform/services/event_queue.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -196,6 +198,44 @@ TEST_F(GameRunTest, SameScriptGivesTheSameTrace) {
     auto ta = readTrace("a.jsonl"), tb = readTrace("b.jsonl");
     EXPECT_FALSE(ta.empty());
     EXPECT_EQ(ta, tb);
+}
+
+TEST_F(GameRunTest, AnalyticsReachALocalServerAndLeaveTheTraceAsItWas) {
+    test_servers::CaptureServer server;
+    write("script.json", R"([{"waitFor": {"kind": "level", "action": "started", "timeout": 30}},
+                             {"wait": 0.5}, {"quit": true}])");
+    write("server.json", R"({"analyticsUrl": ")" + server.url() +
+                             R"(", "analyticsProjectKey": "phc_local", "analyticsSendIntervalSeconds": 0.05})");
+    std::string common = "--headless --max-seconds 60 --script '" + path("script.json") + "' ";
+    auto offline = runGame(common + "--trace '" + path("a.jsonl") + "' " + dataArg("da"));
+    auto online = runGame(common + "--settings '" + path("server.json") + "' --trace '" + path("b.jsonl") +
+                          "' " + dataArg("db"));
+    ASSERT_EQ(offline.status, 0) << offline.output;
+    ASSERT_EQ(online.status, 0) << online.output;
+    auto ta = readTrace("a.jsonl"), tb = readTrace("b.jsonl");
+    EXPECT_FALSE(ta.empty());
+    EXPECT_EQ(ta, tb) << "the sender must not change what a run records";
+
+    // The quit's flush delivered the level event, under the install id.
+    ASSERT_TRUE(server.waitForAccepted(1));
+    auto prefs = nlohmann::json::parse(runGame("--print-prefs " + dataArg("db")).output);
+    std::string installId = prefs["analytics_install_id"];
+    bool engaged = false;
+    for (const auto& e : server.acceptedEvents()) {
+        EXPECT_EQ(e["distinct_id"], installId);
+        if (e["event"] == "level_engage") {
+            engaged = true;
+            EXPECT_EQ(e["properties"], nlohmann::json::parse(
+                                           R"({"Level_Index":"Level 0","progress":"Start","event_source":"analytics"})"));
+        }
+    }
+    EXPECT_TRUE(engaged);
+    EXPECT_EQ(server.bodies().front()["api_key"], "phc_local");
+    // Nothing is left waiting, and the run without a server kept its events.
+    std::vector<std::string> problems;
+    EXPECT_EQ(services::EventQueue::open(dir / "db" / "analytics_queue.jsonl", {}, problems)->size(), 0u);
+    EXPECT_GE(services::EventQueue::open(dir / "da" / "analytics_queue.jsonl", {}, problems)->size(), 1u);
+    EXPECT_TRUE(problems.empty());
 }
 
 // A server whose backlog is full: connections to it hang in the connect, as

@@ -110,6 +110,43 @@ TEST_F(HttpClientTest, FailuresEndWithAnErrorText) {
     }
 }
 
+TEST_F(HttpClientTest, PostSendsItsBodyAndReadsTheAnswer) {
+    test_servers::HttpServer server;
+    std::string got, type;
+    server.server.Post("/batch", [&](const httplib::Request& req, httplib::Response& res) {
+        got = req.body;
+        type = req.get_header_value("Content-Type");
+        res.set_content("{\"status\":1}", "application/json");
+    });
+    server.server.Post("/fail", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+    server.start();
+    auto ok = client.post(server.url("/batch"), {"{\"batch\":[]}", "application/json"});
+    ASSERT_TRUE(drainUntilDone(queue, *ok));
+    EXPECT_TRUE(ok->succeeded()) << ok->error();
+    EXPECT_EQ(ok->status(), 200);
+    EXPECT_EQ(ok->text(), "{\"status\":1}");
+    EXPECT_EQ(got, "{\"batch\":[]}");
+    EXPECT_EQ(type, "application/json");
+    auto failed = client.post(server.url("/fail"), {"{}"});
+    ASSERT_TRUE(drainUntilDone(queue, *failed));
+    EXPECT_FALSE(failed->succeeded());
+    EXPECT_EQ(failed->status(), 503);
+    EXPECT_EQ(failed->error(), "HTTP error 503");
+}
+
+TEST(HttpClientPost, ItsOwnTimeOutOverridesTheClients) {
+    test_servers::SilentServer silent;
+    engine::MainThreadQueue queue;
+    WebRequestSettings slow;
+    slow.totalTimeoutSeconds = 30;
+    HttpClient client(queue, slow);
+    auto started = std::chrono::steady_clock::now();
+    auto request = client.post(silent.url("/"), {"{}", "application/json", 0.2});
+    ASSERT_TRUE(drainUntilDone(queue, *request));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    EXPECT_EQ(request->error(), "timed out after 0.2 s");
+}
+
 TEST_F(HttpClientTest, RejectedAddressIsStillDeliveredLater) {
     bool called = false;
     auto request = client.get("gopher://x", [&](const WebRequest&) { called = true; });

@@ -27,6 +27,29 @@ TEST_F(ServiceSettingsTest, DefaultsMeanNoServerAndSaneLimits) {
     EXPECT_EQ(s->web.totalTimeoutSeconds, 15);
     EXPECT_EQ(s->web.maxBodyBytes, 1u << 20);
     EXPECT_EQ(s->remoteConfigFetch.minimumFetchIntervalSeconds, 0);
+    EXPECT_EQ(s->analytics.url, "");
+    EXPECT_EQ(s->analytics.queue.maxEvents, 5000u);
+    EXPECT_EQ(s->analytics.queue.maxBytes, 2u << 20);
+    EXPECT_EQ(s->analytics.flushTimeoutSeconds, 1);
+    EXPECT_FALSE(s->analytics.debugRecord);
+    EXPECT_EQ(s->headlessDate, (services::LocalDate{2026, 1, 1}));
+}
+
+TEST_F(ServiceSettingsTest, AnalyticsSettingsAreRead) {
+    std::string error;
+    ASSERT_TRUE(load(R"({"analyticsUrl": "http://127.0.0.1:8000/batch/", "analyticsProjectKey": "phc_x",
+                         "analyticsQueueMaxEvents": 50, "analyticsBatchMaxEvents": 20,
+                         "analyticsDebugRecord": true, "headlessDate": "2027-02-03"})",
+                     error))
+        << error;
+    auto s = readServiceSettings(settings, error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->analytics.url, "http://127.0.0.1:8000/batch/");
+    EXPECT_EQ(s->analytics.projectKey, "phc_x");
+    EXPECT_EQ(s->analytics.queue.maxEvents, 50u);
+    EXPECT_EQ(s->analytics.batchMaxEvents, 20u);
+    EXPECT_TRUE(s->analytics.debugRecord);
+    EXPECT_EQ(s->headlessDate, (services::LocalDate{2027, 2, 3}));
 }
 
 TEST_F(ServiceSettingsTest, ASettingsFileSetsWhatItNames) {
@@ -52,6 +75,18 @@ TEST_F(ServiceSettingsTest, ValuesOutOfRangeAreRefusedByName) {
          "setting \"remoteConfigCacheAgeSeconds\" must be from 0"},
         {R"({"webMaxBodyBytes":0})", "setting \"webMaxBodyBytes\" must be a whole number"},
         {R"({"webMaxBodyBytes":1.5})", "setting \"webMaxBodyBytes\" must be a whole number"},
+        {R"({"analyticsUrl":"ftp://x/batch"})", "setting \"analyticsUrl\" \"ftp://x/batch\": the scheme"},
+        {R"({"analyticsUrl":"http://x/batch"})", "setting \"analyticsProjectKey\" must be set"},
+        {R"({"analyticsQueueMaxEvents":0})", "setting \"analyticsQueueMaxEvents\" must be a whole number"},
+        {R"({"analyticsQueueMaxBytes":100})", "setting \"analyticsQueueMaxBytes\" must be a whole number"},
+        {R"({"analyticsBatchMaxEvents":200, "analyticsQueueMaxEvents":100})",
+         "setting \"analyticsBatchMaxEvents\" must not be above"},
+        {R"({"analyticsRetryMinSeconds":0})", "setting \"analyticsRetryMinSeconds\" must be above 0"},
+        {R"({"analyticsRetryMinSeconds":10, "analyticsRetryMaxSeconds":5})",
+         "setting \"analyticsRetryMaxSeconds\" must not be below"},
+        {R"({"analyticsFlushTimeoutSeconds":60})", "setting \"analyticsFlushTimeoutSeconds\" must be above 0"},
+        {R"({"analyticsSendIntervalSeconds":-1})", "setting \"analyticsSendIntervalSeconds\" must be 0 or more"},
+        {R"({"headlessDate":"2026-02-30"})", "setting \"headlessDate\" must be a date"},
     };
     for (const auto& [text, expected] : cases) {
         settings.resetToDefaults();
