@@ -521,6 +521,10 @@ public:
         });
         return request;
     }
+    std::shared_ptr<services::WebRequest> post(const std::string& url, services::WebPost,
+                                               services::WebCompletion done) override {
+        return get(url, std::move(done));
+    }
 
 private:
     engine::Engine& engine_;
