@@ -88,6 +88,12 @@ protected:
         while (engine.frameCount() < frame) engine.tick();
     }
     int mistakes() const { return DataManager::falseAmount(); }
+    // The clips played on the effects source, in order.
+    std::vector<std::string> effects() const {
+        std::vector<std::string> out;
+        for (auto& e : events("sound", "source", "effect")) out.push_back(e.value("clip", ""));
+        return out;
+    }
 };
 
 }  // namespace puzzles_test
