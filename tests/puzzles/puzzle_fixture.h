@@ -15,6 +15,8 @@
 #include "platform/engine/render/sprite.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/render/texture.h"
+#include "platform/engine/script/script.h"
+#include "platform/engine/script/script_runner.h"
 #include "platform/engine/ui/ui_canvas.h"
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_raycast.h"
@@ -88,6 +90,26 @@ protected:
         while (engine.frameCount() < frame) engine.tick();
     }
     int mistakes() const { return DataManager::falseAmount(); }
+
+    // Plays the test asset "Level<number>" through the level manager with a
+    // script of the command line's form, until the script ends. Returns the
+    // error of a step that could not run, or the empty text.
+    std::string playScripted(int number, const std::string& scriptText, int maxFrames = 1200) {
+        std::string error;
+        auto script = engine::parseScript(nlohmann::json::parse(scriptText), "script", error);
+        if (!script) return error;
+        engine::ScriptRunner runner(engine, std::move(*script), *trace);
+        configure(std::to_string(number));
+        manager = engine.createObject("LevelManager").addComponent<LevelManager>();
+        for (int i = 0; i < maxFrames && !runner.finished() && !runner.failed(); ++i) engine.tick();
+        if (runner.failed()) return runner.error();
+        return runner.finished() ? "" : "the script did not end";
+    }
+    bool completed(const std::string& key) const {
+        for (const std::string& k : levelKeys("completed"))
+            if (k == key) return true;
+        return false;
+    }
     // The clips played on the effects source, in order.
     std::vector<std::string> effects() const {
         std::vector<std::string> out;
