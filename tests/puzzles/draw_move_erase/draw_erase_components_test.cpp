@@ -7,8 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/assets/object_template.h"
+#include "puzzles/draw_move_erase/item_draw.h"
 #include "puzzles/draw_move_erase/level_draw.h"
 #include "puzzles/draw_move_erase/level_erase.h"
+#include "puzzles/draw_move_erase/level_multi_erase.h"
+#include "puzzles/draw_move_erase/line_color_change.h"
+#include "puzzles/draw_move_erase/pencil_draw.h"
 #include "puzzles/puzzle_fixture.h"
 
 namespace puzzles_test {
@@ -72,6 +77,71 @@ TEST_F(PuzzleTest, TheDrawAndEraseFieldsAreReadFromTheAssets) {
     ASSERT_TRUE(erase->erase2D);
     EXPECT_EQ(erase->erase2D->erSize, 40);
     EXPECT_EQ(erase->erase2D->m_Texture->width(), 200);
+}
+
+// The kinds no fixture level uses, with the fields a file gives them.
+constexpr const char* kLevel = R"json({"objects": [{
+  "name": "Level7",
+  "components": [
+    {"type": "LevelMultiErase", "id": "level", "levelType": "Erase", "targetRemove": 0.7,
+     "multiErase2D": [{"ref": "first"}, {"ref": "second"}], "erase": {"ref": "mesh"},
+     "completeDatas": [{"completeAction": [{"target": "pencil", "op": "Draw"}]}, {}],
+     "winData": {"data": [], "winAction": [{"target": "level", "op": "ShowHint"}]}}
+  ],
+  "children": [
+    {"name": "first", "components": [
+      {"type": "SpriteRenderer", "sprite": {"shape": "rect", "width": 8, "height": 8}},
+      {"type": "BoxCollider2D"}, {"type": "SpriteFlash", "id": "flash", "duration": 0.4},
+      {"type": "Erase2D", "id": "first", "erSize": 12, "zeroAlpha": [0, 0, 0, 0], "autoScale": true,
+       "flashTool": {"ref": "flash"}}]},
+    {"name": "second", "components": [
+      {"type": "SpriteRenderer", "sprite": {"shape": "rect", "width": 8, "height": 8}},
+      {"type": "BoxCollider2D"}, {"type": "Erase2D", "id": "second"}]},
+    {"name": "mesh", "components": [
+      {"type": "SpriteRenderer", "sprite": {"shape": "rect", "width": 8, "height": 8}},
+      {"type": "QuadCollider"}, {"type": "Erase", "id": "mesh", "erSize": 5, "isTest": true}]},
+    {"name": "line", "components": [
+      {"type": "LineRenderer", "id": "line"},
+      {"type": "LineColorChange", "lineRender": {"ref": "line"}, "temp": ["#FF0000", "#0000FF"]}]},
+    {"name": "a", "id": "a"}, {"name": "b", "id": "b"},
+    {"name": "pencil", "active": false, "components": [
+      {"type": "PencilDraw", "id": "pencil", "movePoints": [{"ref": "a"}, {"ref": "b"}],
+       "onComplete": [{"target": "level", "op": "Warning"}]}]},
+    {"name": "tool", "components": [
+      {"type": "SpriteRenderer", "id": "marker"},
+      {"type": "ItemDraw", "levelType": "Draw", "iconSelectDraw": {"ref": "marker"}}]}
+  ]
+}]})json";
+
+TEST_F(PuzzleTest, EveryOtherDrawAndEraseKindIsReadFromAFile) {
+    auto parsed = engine::ObjectTemplate::parse(kLevel, "Level7.json", registry);
+    ASSERT_TRUE(parsed.value) << parsed.error;
+    engine::GameObject& root = parsed.value->instantiate(engine);
+    auto* level = root.getComponent<LevelMultiErase>();
+    ASSERT_TRUE(level);
+    EXPECT_FLOAT_EQ(level->targetRemove, 0.7f);
+    ASSERT_EQ(level->multiErase2D.size(), 2u);
+    EXPECT_EQ(level->completeDatas.size(), 2u);
+    Erase2D* first = level->multiErase2D[0].get();
+    EXPECT_EQ(first->erSize, 12);
+    EXPECT_TRUE(first->autoScale);
+    EXPECT_EQ(first->zeroAlpha, (engine::Color{0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(first->flashTool->duration, 0.4f);
+    EXPECT_FALSE(level->multiErase2D[1]->enabled());  // only the first is erasable
+    EXPECT_EQ(level->erase->erSize, 5);
+    EXPECT_TRUE(level->erase->isTest);
+    auto* pulse = root.findChild("line")->getComponent<LineColorChange>();
+    EXPECT_EQ(pulse->temp.size(), 2u);
+    EXPECT_EQ(pulse->color.size(), 2u);
+    auto* pencil = root.findChild("pencil")->getComponent<PencilDraw>();
+    EXPECT_EQ(pencil->movePoints.size(), 2u);
+    auto* tool = root.findChild("tool")->getComponent<ItemDraw>();
+    EXPECT_EQ(tool->levelType, LevelType::Draw);
+    EXPECT_TRUE(tool->iconSelectDraw);
+
+    // The first picture's callbacks trace the pencil.
+    level->completeDatas[0].completeAction.invoke();
+    EXPECT_TRUE(pencil->gameObject().activeSelf());
 }
 
 }  // namespace
