@@ -6,8 +6,9 @@
 //            release rescans every pixel;
 //   ours:    the Erase2D component: byte pixels edited in place, only the
 //            changed pixels uploaded, the erased count kept as pixels change.
-// Uploads go to the software renderer (no display needed). The side-by-side
+// Uploads go to SDL's software renderer (no display needed). The side-by-side
 // benchmark times both in each iteration and reports literal ÷ ours as "ratio".
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 #include "platform/engine/render/sprite.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/render/texture.h"
-#include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "puzzles/draw_move_erase/erase2d.h"
 
 namespace {
@@ -146,6 +147,30 @@ private:
     Erase2D* eraser_ = nullptr;
 };
 
+// The uploader: our SDL renderer over a small software surface.
+class Uploader {
+public:
+    Uploader() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (renderer_) drawer_ = std::make_unique<sdl::SdlRenderer>(renderer_);
+    }
+    ~Uploader() {
+        drawer_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    Uploader(const Uploader&) = delete;
+    Uploader& operator=(const Uploader&) = delete;
+    bool ok() const { return drawer_ != nullptr; }
+    sdl::SdlRenderer* drawer() const { return drawer_.get(); }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::SdlRenderer> drawer_;
+};
+
 template <class Eraser>
 float stroke(Eraser& eraser, sdl::SdlRenderer& drawer) {
     for (int k = 0; k < kFrames; ++k) eraser.brush(strokeAt(k), drawer);
@@ -154,9 +179,9 @@ float stroke(Eraser& eraser, sdl::SdlRenderer& drawer) {
 
 template <class Eraser>
 void run(benchmark::State& state) {
-    sdl::OffscreenRenderer offscreen(64, 64);
+    Uploader offscreen;
     if (!offscreen.ok()) {
-        state.SkipWithError(offscreen.error().c_str());
+        state.SkipWithError(SDL_GetError());
         return;
     }
     Eraser eraser;
@@ -178,9 +203,9 @@ void BM_EraseStroke_Ours(benchmark::State& state) { run<OurEraser>(state); }
 
 // Both methods in every iteration, timed apart; the ratio is literal ÷ ours.
 void BM_EraseStroke_SideBySide(benchmark::State& state) {
-    sdl::OffscreenRenderer offscreen(64, 64);
+    Uploader offscreen;
     if (!offscreen.ok()) {
-        state.SkipWithError(offscreen.error().c_str());
+        state.SkipWithError(SDL_GetError());
         return;
     }
     LiteralEraser literal;
