@@ -100,5 +100,4 @@ void registerLevelflowStandins(engine::ComponentRegistry& registry) {
     registry.add<BonusLevelManager>("BonusLevelManager")
         .field("levelBonusCount", &BonusLevelManager::levelBonusCount)
         .op("Show", &BonusLevelManager::Show);
-    registry.add<standin::Erase2D>("Erase2D");
 }

@@ -13,6 +13,6 @@ class ComponentRegistry;
 void registerLevelflowComponents(engine::ComponentRegistry& registry);
 
 // The stand-ins of parts not built yet, under the names of the real types:
-// UIManager, MainPopup, Tool, WinPopup, TransitionPopup, BonusLevelManager
-// and Erase2D. Drop each one when its real type registers itself.
+// UIManager, MainPopup, Tool, WinPopup, TransitionPopup and BonusLevelManager.
+// Drop each one when its real type registers itself.
 void registerLevelflowStandins(engine::ComponentRegistry& registry);

@@ -37,7 +37,9 @@
 #include "platform/services/haptics.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
+#include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
+#include "puzzles/draw_move_erase/draw_erase_components.h"
 #include "ui/effects_registration.h"
 
 namespace levelflow_test {
@@ -93,6 +95,8 @@ protected:
         registerLevelflowComponents(registry);
         registerLevelflowStandins(registry);
         registerDragComponents(registry);
+        registerDrawEraseComponents(registry);
+        registerFindPickComponents(registry);
         registry.add<engine::SpriteRenderer>("SpriteRenderer");
         auto opened =
             engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);

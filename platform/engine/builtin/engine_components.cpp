@@ -18,6 +18,7 @@
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_data.h"
 #include "platform/engine/animation/skeleton_graphic.h"
+#include "platform/engine/animation/sprite_flash.h"
 #include "platform/engine/render/sorting_layers.h"
 #include "platform/engine/audio/sound_synth.h"
 #include "platform/engine/render/sprite_desc.h"
@@ -477,6 +478,11 @@ void registerTweens(ComponentRegistry& r) {
         .op("Pause", &TweenAnimation::pause)
         .op("Complete", &TweenAnimation::complete)
         .op("Stop", &TweenAnimation::stop);
+    addComponent<SpriteFlash>(r, "SpriteFlash")
+        .field("duration", &SpriteFlash::duration)
+        .field("amount", &SpriteFlash::amount)
+        .op("Flash", &SpriteFlash::Flash)
+        .op("Stop", &SpriteFlash::Stop);
 }
 
 void registerAudio(ComponentRegistry& r) {
