@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/game_run_support.h"
+#include "progress/config_level.h"
 #include "platform/services/local_server.h"
 #include "platform/engine/render/texture.h"
 #include "platform/media/sdl_media_source.h"
@@ -63,13 +65,36 @@ Trace gameEvents(const Trace& trace) {
     return out;
 }
 
+// The levels of the default stage order that ship a file, in that order: the
+// play order of a fresh install.
+std::vector<std::string> shippedPlayOrder() {
+    std::vector<std::string> out;
+    for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
+        if (fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json"))) out.push_back(key);
+    return out;
+}
+
+// The first level of the default stage order that ships no file.
+std::string firstUnshippedLevel() {
+    for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
+        if (!fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json"))) return key;
+    return "";
+}
+
+// The steps of the solution script shipped beside a level.
+json solutionOf(const std::string& key) {
+    std::ifstream in(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".solution.json"));
+    return json::parse(in, nullptr, false);
+}
+
 const json kLevelStarted = {{"kind", "level"}, {"action", "started"}};
 const json kTutorialShown = {{"kind", "log"}, {"text", "show tutorial"}};
 
-// Taps the big star of the first level (Level2) and waits for the win popup.
+// Taps the answer of the first level (Level2: the 10 on the smallest balloon)
+// and waits for the win popup.
 constexpr const char* kSolveFirstLevel = R"([
   {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-  {"tap": [1.4, 0.8]},
+  {"tap": [-2.6, -1.9]},
   {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
   {"quit": true}
 ])";
@@ -153,7 +178,7 @@ TEST_F(GameLoopTest, ARemoteConfigurationNestedTooDeepIsRefusedAndPlayGoesOn) {
     Trace trace = play("deep", R"([
       {"waitFor": {"kind": "log", "text": "Fetch failed for unknown reason", "timeout": 600}},
       {"wait": 1},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"quit": true}
     ])", "data", "--settings '" + path("settings.json") + "'");
@@ -172,7 +197,7 @@ TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
     // At the frontier: every counter moves, and a relaunch goes on from there.
     play("frontier", R"([
       {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "index": 1, "timeout": 20}},
@@ -347,11 +372,16 @@ std::string prefsFile(const json& values) {
 const json kStoredConfig = {
     {"string", R"({"EnableLevelBonus":true,"StageOrder":"3, 2"})"}};
 
-// Solves the level on screen (a tap inside both placeholders' targets), then
-// presses Next and waits for the bonus area to open.
+// The same switch stored with an order of the first level alone, so that every
+// position, the shuffled tail's too, plays Level2.
+const json kStoredConfigFirstLevelOnly = {
+    {"string", R"({"EnableLevelBonus":true,"StageOrder":"2"})"}};
+
+// Solves the first level (Level2) on screen, then presses Next and waits for
+// the bonus area to open.
 constexpr const char* kSolveIntoBonus = R"([
   {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-  {"tap": [1.4, 0.8]},
+  {"tap": [-2.6, -1.9]},
   {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
   {"click": "Next Button"},
   {"waitFor": {"kind": "popup", "name": "BonusLevelManager", "action": "show", "timeout": 20}},
@@ -365,11 +395,11 @@ TEST_F(GameLoopTest, TheStoredConfigurationOrdersAnOfflineLaunchAndSwitchesItsBo
     EXPECT_EQ(started[0]["key"], "Level3");
     EXPECT_EQ(started[0]["index"], 0);
 
-    // The switch stored with that order opens the bonus area after the level
-    // that unlocks it (the sixth solved at the frontier, played past the end
-    // of this two-level order).
+    // The stored switch opens the bonus area after the level that unlocks it
+    // (the sixth solved at the frontier, played past the end of a one-level
+    // order).
     write("bonus/prefs.json",
-          prefsFile({{"Vantrel_Config_2_0", kStoredConfig},
+          prefsFile({{"Vantrel_Config_2_0", kStoredConfigFirstLevelOnly},
                      {"CurrentLevel", {{"int", 5}}},
                      {"CurrentLevelDisplayKey", {{"int", 5}}},
                      {"levelUnlockAmount", {{"int", 5}}},
@@ -404,23 +434,27 @@ TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch)
 }
 
 TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
-    // The default order names many levels this build does not ship: after
-    // Level2 and Level3 the next position comes from the shuffled tail.
-    write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", 1}}},
-                                        {"CurrentLevelDisplayKey", {{"int", 1}}},
-                                        {"levelUnlockAmount", {{"int", 1}}},
+    // The default order names many levels this build does not ship: after the
+    // last one it ships, the next position comes from the shuffled tail.
+    const std::vector<std::string> order = shippedPlayOrder();
+    ASSERT_GE(order.size(), 2u);
+    const int last = static_cast<int>(order.size()) - 1;
+    write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", last}}},
+                                        {"CurrentLevelDisplayKey", {{"int", last}}},
+                                        {"levelUnlockAmount", {{"int", last}}},
                                         {"IsDoneTutorial", {{"int", 1}}}}));
-    Trace trace = play("tail", R"([
-      {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "index": 1, "timeout": 20}},
-      {"tap": [1.4, 0.8]},
-      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
-      {"click": "Next Button"},
-      {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
-      {"quit": true}
-    ])");
+    // That level's own solution, then Next.
+    json script = solutionOf(order.back());
+    ASSERT_TRUE(script.is_array()) << order.back();
+    script.push_back({{"waitFor", {{"kind", "popup"}, {"name", "WinPopup"}, {"action", "show"}, {"timeout", 5}}}});
+    script.push_back({{"click", "Next Button"}});
+    script.push_back({{"waitFor", {{"kind", "level"}, {"action", "started"}, {"index", last + 1}, {"timeout", 20}}}});
+    script.push_back({{"quit", true}});
+    Trace trace = play("tail", script.dump());
     Trace started = eventsWith(trace, kLevelStarted);
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_TRUE(started[1]["key"] == "Level2" || started[1]["key"] == "Level3") << started[1];
+    EXPECT_EQ(started[0]["key"], order.back());
+    EXPECT_NE(std::find(order.begin(), order.end(), started[1]["key"]), order.end()) << started[1];
     EXPECT_TRUE(eventsWith(trace, {{"kind", "log"}, {"level", "error"}}).empty());
     // The levels the default order names and this build lacks: one warning.
     std::vector<std::string> leftOut;
@@ -428,18 +462,20 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
         if (e["text"].get<std::string>().find("no level in this build") != std::string::npos)
             leftOut.push_back(e["text"]);
     ASSERT_EQ(leftOut.size(), 1u);
-    EXPECT_NE(leftOut[0].find("Level9, "), std::string::npos) << leftOut[0];
+    EXPECT_NE(leftOut[0].find("StageOrder: " + firstUnshippedLevel() + ", "), std::string::npos) << leftOut[0];
 
     json prefs = storedPrefs();
-    EXPECT_EQ(prefs["CurrentLevel"], 2) << prefs.dump();
-    EXPECT_EQ(prefs["levelUnlockAmount"], 2) << prefs.dump();
+    EXPECT_EQ(prefs["CurrentLevel"], last + 1) << prefs.dump();
+    EXPECT_EQ(prefs["levelUnlockAmount"], last + 1) << prefs.dump();
 }
 
 TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
-    // A damaged install: both shipped levels are there but unreadable.
+    // A damaged install: every shipped level is there but unreadable.
     fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
-    write("assets/levels/Level2.json", "{\"objects\": [");
-    write("assets/levels/Level3.json", "not a level");
+    const std::vector<std::string> order = shippedPlayOrder();
+    ASSERT_FALSE(order.empty());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        write("assets/levels/" + order[i] + ".json", i % 2 ? "not a level" : "{\"objects\": [");
     write("script.json", R"([
       {"waitFor": {"kind": "popup", "name": "NoLevelNotice", "action": "show", "timeout": 20}},
       {"wait": 3},
@@ -475,7 +511,7 @@ std::string levelWithBack(const std::string& inLevel, const std::string& onWinPo
       )" + inLevel +
            R"(,
       {"wait": 2},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"wait": 1},
       )" + onWinPopup +

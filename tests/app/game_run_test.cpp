@@ -112,65 +112,71 @@ TEST_F(PrintPrefsTest, FifoInPlaceOfTheStoreReturnsAtOnceWithAnError) {
 }
 
 // docs/first-level.md's recipe, done as it says: its level file and text row
-// go into a copy of the assets, its script plays the run, and the level is
-// played third, the wrong answer counted, solved and pictured.
+// go into a copy of the assets, its data folder's stored configuration plays
+// that level alone, and its script plays the run: the wrong answer counted,
+// the level solved and pictured.
 TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
     fs::copy(fs::path(BT_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
-    std::string levelPath, row, script, command;
+    std::string levelPath, row, prefs, script, command;
     for (const auto& b : testing_support::docBlocks(fs::path(BT_SOURCE_DIR) / "docs" / "first-level.md")) {
         if (b.info == "json" && !testing_support::namedAssetPath(b).empty()) {
             levelPath = testing_support::namedAssetPath(b);
             write("assets/" + levelPath, b.text);
         } else if (b.info == "json" && b.text.rfind("{\"Level\":", 0) == 0) {
             row = b.text;
+        } else if (b.info == "json" && b.text.rfind("{\"format\":", 0) == 0) {
+            prefs = b.text;
         } else if (b.info == "json" && b.text.rfind("[", 0) == 0) {
             script = b.text;
         } else if (b.info == "sh") {
             command = b.text;
         }
     }
-    ASSERT_EQ(levelPath, "levels/Level9.json");
+    ASSERT_EQ(levelPath, "levels/Level48.json");
     ASSERT_FALSE(row.empty());
+    ASSERT_FALSE(prefs.empty());
     ASSERT_FALSE(script.empty());
-    ASSERT_NE(command.find("--screenshot level9.png --at 10.5"), std::string::npos) << command;
+    ASSERT_NE(command.find("--data-dir level48-data --script level48-solution.json"), std::string::npos) << command;
+    ASSERT_NE(command.find("--screenshot level48.png --at 7 "), std::string::npos) << command;
 
-    // Step 2: the row whose "Level" is 9 is replaced.
+    // Step 2: the row whose "Level" is 48 is replaced.
     const fs::path texts = dir / "assets" / "texts" / "levels.json";
     auto table = nlohmann::json::parse(std::ifstream(texts));
     bool replaced = false;
     for (auto& entry : table)
-        if (entry.value("Level", 0) == 9) {
+        if (entry.value("Level", 0) == 48) {
             entry = nlohmann::json::parse(row);
             replaced = true;
         }
     ASSERT_TRUE(replaced);
     std::ofstream(texts) << table.dump(2);
-    write("level9-solution.json", script);
+    write("level48-solution.json", script);
+    write("level48-data/prefs.json", prefs);
 
-    auto r = runGame("--headless --assets '" + path("assets") + "' " + dataArg() + " --script '" +
-                     path("level9-solution.json") + "' --trace '" + path("level9.jsonl") + "' --screenshot '" +
-                     path("level9.png") + "' --at 10.5 --max-seconds 30");
+    auto r = runGame("--headless --assets '" + path("assets") + "' " + dataArg("level48-data") + " --script '" +
+                     path("level48-solution.json") + "' --trace '" + path("level48.jsonl") + "' --screenshot '" +
+                     path("level48.png") + "' --at 7 --max-seconds 30");
     ASSERT_EQ(r.status, 0) << r.output;
     enum { Before, Started, Warned, Completed } seen = Before;
     double startedAt = 0;
-    for (const auto& e : readTrace("level9.jsonl")) {
-        if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "started" && seen == Before) {
-            EXPECT_EQ(e["index"], 2);
+    for (const auto& e : readTrace("level48.jsonl")) {
+        if (e["kind"] == "level" && e["key"] == "Level48" && e["action"] == "started" && seen == Before) {
+            EXPECT_EQ(e["index"], 0);
             startedAt = e["t"];
             seen = Started;
         } else if (e["kind"] == "prefs" && e.value("key", "") == "FalseAmount" && e.value("value", 0) == 1 &&
                    seen == Started) {
             seen = Warned;
-        } else if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "completed" && seen == Warned) {
+        } else if (e["kind"] == "level" && e["key"] == "Level48" && e["action"] == "completed" && seen == Warned) {
             seen = Completed;
         }
         EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error" &&
-                     e["text"].get<std::string>().find("Level9") != std::string::npos)
+                     e["text"].get<std::string>().find("Level48") != std::string::npos)
             << e.dump();
     }
     EXPECT_EQ(seen, Completed) << r.output;
-    EXPECT_GT(10.5, startedAt) << "the screenshot is taken while the level is on screen";
-    EXPECT_TRUE(fs::exists(dir / "level9.png"));
+    EXPECT_GT(7, startedAt) << "the screenshot is taken while the level is on screen";
+    EXPECT_TRUE(fs::exists(dir / "level48.png"));
 }
 
 TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {

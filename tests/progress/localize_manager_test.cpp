@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -181,8 +184,33 @@ TEST(LevelTextsAsset, HasOneCompleteRowPerLevelInOrder) {
         EXPECT_FALSE(row.hint.empty()) << row.level;
         EXPECT_FALSE(row.textWin.empty()) << row.level;
     }
-    EXPECT_EQ((*rows)[1].title, "Tap the biggest star");
-    EXPECT_EQ((*rows)[2].title.rfind("TODO", 0), std::string::npos);
+    // Each level that ships has its row filled in, and the row says what the
+    // level file says, so the texts a level falls back on are the same ones.
+    int shipped = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(BT_SOURCE_DIR) + "/assets/levels")) {
+        const std::string name = file.path().filename().string();
+        std::smatch number;
+        if (!std::regex_match(name, number, std::regex(R"(Level(\d+)\.json)"))) continue;
+        SCOPED_TRACE(name);
+        ++shipped;
+        const std::size_t n = std::stoul(number[1]);
+        ASSERT_GE(n, 1u);
+        ASSERT_LE(n, rows->size());
+        const auto& row = (*rows)[n - 1];
+        for (const std::string* text : {&row.title, &row.hint, &row.textWin})
+            EXPECT_EQ(text->rfind("TODO", 0), std::string::npos) << *text;
+        std::ifstream levelFile(file.path());
+        auto level = nlohmann::json::parse(levelFile, nullptr, false, true);
+        ASSERT_FALSE(level.is_discarded());
+        nlohmann::json authored;
+        for (const auto& c : level["objects"][0]["components"])
+            if (c.contains("title")) authored = c;
+        ASSERT_TRUE(authored.is_object()) << "no level component with a title";
+        EXPECT_EQ(authored.value("title", ""), row.title);
+        EXPECT_EQ(authored.value("tileHint", ""), row.hint);
+        EXPECT_EQ(authored.value("titleWin", ""), row.textWin);
+    }
+    EXPECT_GE(shipped, 1);
 }
 
 }  // namespace
