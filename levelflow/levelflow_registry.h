@@ -8,11 +8,11 @@ class ComponentRegistry;
 }
 
 // LevelManager, MaskManager, LevelBase, TapToWinLevel, LevelController,
-// GameManager; the records Win, LevelTable and DataAnimation; the enums
-// LevelType, Mode and GAME_STATE.
+// GameManager, HintButton, HintPopup, BrainLabel; the records Win and
+// LevelTable; the enums LevelType, Mode and GAME_STATE. Needs the effects'
+// and the popups' registrations first (DataAnimation, UIPopup).
 void registerLevelflowComponents(engine::ComponentRegistry& registry);
 
 // The stand-ins of parts not built yet, under the names of the real types:
-// UIManager, MainPopup, Tool, WinPopup, TransitionPopup, BonusLevelManager
-// and Erase2D. Drop each one when its real type registers itself.
+// BonusLevelManager and Erase2D. Drop each one when its real type registers itself.
 void registerLevelflowStandins(engine::ComponentRegistry& registry);
