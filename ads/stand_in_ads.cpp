@@ -46,15 +46,25 @@ BackObj* StandInAds::panel(const std::string& path, engine::Ref<BackObj>& held,
     return made;
 }
 
+void StandInAds::pause() {
+    if (paused_) return;
+    paused_ = true;
+    engine().time().setTimeScale(0);
+    engine::log("StandInAds: the game is paused for the ad");
+}
+
 void StandInAds::open(BackObj& shown) {
     showing_ = true;
-    engine().time().setTimeScale(0);
+    pause();
     shown.gameObject().setActive(true);
 }
 
 void StandInAds::closed() {
     showing_ = false;
+    if (!paused_) return;
+    paused_ = false;
     engine().time().setTimeScale(1);
+    engine::log("StandInAds: the game goes on");
 }
 
 bool StandInAds::ShowRewardVideo(CompleteMethod complete, const std::string& Placement) {
@@ -83,6 +93,8 @@ bool StandInAds::ShowInterstitial(InterstitialClosed done, const std::string& Pl
         return false;
     }
     showing_ = true;
+    // The game waits for the ad from the request on, under the loading overlay.
+    pause();
     if (LoadingAdsCanvas* loading = LoadingAdsCanvas::Instance()) loading->ShowLoading();
     engine::Ref<StandInAds> self(this);
     engine::Ref<BackObj> held(shown);

@@ -9,7 +9,9 @@
 // interstitial can show at once, each later one only "ad_capping_time"
 // seconds (remote configuration) after the previous one closed. An
 // interstitial comes 0.5 s after its request, under the loading overlay.
-// While a panel is up the game's time scale is 0.
+// From an interstitial's request, and while a panel is up, the game's time
+// scale is 0; the log says "StandInAds: the game is paused for the ad" and,
+// when the panel closes, "StandInAds: the game goes on".
 
 #include <string>
 
@@ -49,12 +51,14 @@ public:
 private:
     // The panel made from `path` (kept in `held`), labelled with `placement`.
     BackObj* panel(const std::string& path, engine::Ref<BackObj>& held, const std::string& placement);
+    void pause();
     void open(BackObj& panel);
     void closed();
 
     engine::Ref<BackObj> rewarded_;
     engine::Ref<BackObj> interstitial_;
     bool showing_ = false;
+    bool paused_ = false;
     // Unscaled seconds before which no interstitial shows.
     double readyTime_ = 0;
 };

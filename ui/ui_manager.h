@@ -64,17 +64,24 @@ public:
     UIPopup* ShowPopup(const std::string& type, const std::vector<std::any>& parameter = {});
     void HidePopup(const std::string& type);
 
+    // The registration key of T: its class name without namespaces, as
+    // UIPopup::Type() gives it.
+    template <class T>
+    static std::string popupKey() {
+        const std::string name = fullTypeName<T>();
+        return name.substr(name.rfind('.') + 1);
+    }
     template <class T>
     T* GetPopup() {
-        return dynamic_cast<T*>(GetPopup(fullTypeName<T>()));
+        return dynamic_cast<T*>(GetPopup(popupKey<T>()));
     }
     template <class T>
     T* ShowPopup(const std::vector<std::any>& parameter = {}) {
-        return dynamic_cast<T*>(ShowPopup(fullTypeName<T>(), parameter));
+        return dynamic_cast<T*>(ShowPopup(popupKey<T>(), parameter));
     }
     template <class T>
     void HidePopup() {
-        HidePopup(fullTypeName<T>());
+        HidePopup(popupKey<T>());
     }
 
     // A copy leaves popupContainer (its hide has started).
