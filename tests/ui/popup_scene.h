@@ -1,13 +1,14 @@
 #pragma once
 // The popups of the level loop built in code, as the main scene holds them:
 // the HUD (level line, riddle, hint button with its video badge), the tool
-// tray (an icon for erase and one for draw levels), the win popup and the
-// transition curtain, all in the scene and registered with a UIManager that
+// tray (an icon for erase and one for draw levels), the win popup, the
+// transition curtain and the hint popup, all in the scene and registered with a UIManager that
 // Init() has not run on yet (the level manager runs it).
 
 #include <string>
 
 #include "levelflow/hint_button.h"
+#include "levelflow/hint_popup.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_canvas.h"
@@ -32,6 +33,7 @@ struct PopupScene {
     engine::GameObject* pencilIcon = nullptr;
     WinPopup* win = nullptr;
     TransitionPopup* transition = nullptr;
+    HintPopup* hint = nullptr;
 };
 
 inline engine::GameObject& uiChild(engine::Engine& e, engine::GameObject& parent, const std::string& name) {
@@ -45,7 +47,7 @@ inline engine::Text* textOn(engine::Engine& e, engine::GameObject& parent, const
 }
 
 // Builds the popups under a canvas and registers them, in this order: the
-// HUD, the tool tray, the win popup, the curtain.
+// HUD, the tool tray, the win popup, the curtain, the hint popup.
 inline PopupScene buildPopupScene(engine::Engine& e) {
     PopupScene s;
     engine::GameObject& canvas = e.createObject("Canvas");
@@ -83,8 +85,13 @@ inline PopupScene buildPopupScene(engine::Engine& e) {
     s.transition = curtain.addComponent<TransitionPopup>();
     s.transition->image.reset(curtain.addComponent<engine::Image>());
 
+    engine::GameObject& hintObject = uiChild(e, canvas, "HintPopup");
+    hintObject.setActive(false);
+    s.hint = hintObject.addComponent<HintPopup>();
+    s.hint->text.reset(textOn(e, hintObject, "Hint Text"));
+
     s.manager = e.createObject("UIManager").addComponent<UIManager>();
-    for (UIPopup* p : std::initializer_list<UIPopup*>{s.hud, s.tool, s.win, s.transition})
+    for (UIPopup* p : std::initializer_list<UIPopup*>{s.hud, s.tool, s.win, s.transition, s.hint})
         s.manager->popupProperties.push_back({engine::Ref<UIPopup>(p), "", nullptr});
     return s;
 }
