@@ -1,5 +1,6 @@
 #include "ads/stand_in_ads.h"
 
+#include "ads/ads_not_available.h"
 #include "ads/loading_ads_canvas.h"
 #include "core/back_obj.h"
 #include "platform/engine/animation/tween.h"
@@ -68,9 +69,12 @@ void StandInAds::closed() {
 }
 
 bool StandInAds::ShowRewardVideo(CompleteMethod complete, const std::string& Placement) {
-    if (showing_) return false;
-    BackObj* shown = panel(rewardedPanel, rewarded_, Placement);
-    if (!shown) return false;
+    BackObj* shown = showing_ ? nullptr : panel(rewardedPanel, rewarded_, Placement);
+    if (!shown) {
+        // Nothing to play: the player is told, and nothing is granted.
+        if (AdsNotAvailable* notice = AdsNotAvailable::Instance()) notice->Show();
+        return false;
+    }
     engine::Ref<StandInAds> self(this);
     // Closing the panel (its button or the back key) is watching the video to its end.
     shown->actionDoOff = [self, complete = std::move(complete)] {

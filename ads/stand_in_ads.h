@@ -3,7 +3,8 @@
 // provider is part of the build: where a network would play an ad, it shows a
 // closable panel labelled "Rewarded video" or "Interstitial" with the
 // placement, so that the flow can be seen and played through. Closing a
-// rewarded panel (its button or the back key) earns the reward.
+// rewarded panel (its button or the back key) earns the reward; a rewarded
+// request while a panel is up shows the ads-not-available notice.
 //
 // It keeps the interstitial capping of a real provider: the first
 // interstitial can show at once, each later one only "ad_capping_time"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
+#include "ads/ads_not_available.h"
 #include "ads/loading_ads_canvas.h"
 #include "core/back_obj.h"
 #include "core/base_scene.h"
@@ -51,7 +52,11 @@ TEST_F(StandInAdsTest, ARewardedPanelPausesThePlayAndClosingItEarnsTheReward) {
     EXPECT_EQ(placement("Rewarded Video"), "Placement: Click Show Hint");
     EXPECT_EQ(timeScale(), 0);
     EXPECT_FALSE(ads->IsRewardVideoAvailable());  // one at a time
+    auto* notice = ads->gameObject().addComponent<AdsNotAvailable>();
+    notice->prefab = "UI/Notice";
     EXPECT_FALSE(ads->ShowRewardVideo([&](bool r) { rewards.push_back(r); }, "Skip_Level"));
+    ASSERT_TRUE(notice->obj);
+    EXPECT_TRUE(notice->obj->activeSelf());
     EXPECT_TRUE(rewards.empty());
     close("Rewarded Video");
     EXPECT_EQ(rewards, (std::vector<bool>{true}));
