@@ -1,5 +1,7 @@
 #include "ads/ad_settings.h"
 
+#include <string>
+
 #include "platform/engine/prefs/settings.h"
 
 namespace {
@@ -9,10 +11,19 @@ constexpr const char* kAdStandIn = "adStandIn";
 
 void declareAdSettings(engine::Settings& settings) {
     settings.declare(kEnableAds, true,
-                     "ads on or off; when left out, the scene's enableAds decides (on in the game)");
+                     "ads on or off; when left out, the scene's enableAds decides (on in the game), "
+                     "and headless runs have ads off");
     settings.declare(kAdStandIn, true,
                      "with ads on, show a closable stand-in panel (\"Rewarded video\", "
-                     "\"Interstitial\") where an ad network would show its ad; off: no ad provider");
+                     "\"Interstitial\") where an ad network would show its ad; off: no ad provider; "
+                     "headless runs: off unless set here");
+}
+
+void applyAdRunDefaults(engine::Settings& settings, bool headless) {
+    std::string error;
+    if (!headless) return;
+    if (!settings.isSet(kEnableAds)) settings.set(kEnableAds, false, error);
+    if (!settings.isSet(kAdStandIn)) settings.set(kAdStandIn, false, error);
 }
 
 std::optional<bool> enableAdsSetting() {

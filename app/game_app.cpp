@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +40,7 @@
 #include "platform/engine/prefs/settings.h"
 #include "platform/engine/draw_list/render_system.h"
 #include "platform/engine/core/trace.h"
+#include "platform/engine/render/rich_text.h"
 #include "platform/media/sdl_media_source.h"
 #include "platform/sdl/sdl_application.h"
 #include "platform/sdl/sdl_audio.h"
@@ -74,13 +78,56 @@ nlohmann::json prefsAsJson(const engine::Preferences& prefs) {
     return out;
 }
 
-// Mirrors the log and the preference changes into the trace for the whole run.
+// Every log line of the run reaches the trace, in order, from the run's first
+// line on: what is logged before the trace exists (the report of an
+// unreadable preferences file, say) waits for it.
+class TraceLog {
+public:
+    TraceLog() : state_(std::make_shared<State>()) {
+        sink_ = engine::addLogSink([state = state_](engine::LogLevel level, const std::string& text) {
+            std::lock_guard lock(state->mutex);
+            if (state->trace)
+                write(*state->trace, level, text);
+            else
+                state->waiting.emplace_back(level, text);
+        });
+    }
+    ~TraceLog() {
+        engine::removeLogSink(sink_);
+        std::lock_guard lock(state_->mutex);
+        state_->trace.reset();
+        state_->waiting.clear();
+    }
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    // Writes the lines that waited, then every line as it comes.
+    void attach(std::shared_ptr<engine::Trace> trace) {
+        std::lock_guard lock(state_->mutex);
+        for (auto& [level, text] : state_->waiting) write(*trace, level, text);
+        state_->waiting.clear();
+        state_->trace = std::move(trace);
+    }
+
+private:
+    struct State {
+        // Recursive: whoever is told of a trace event may log.
+        std::recursive_mutex mutex;
+        std::shared_ptr<engine::Trace> trace;
+        std::vector<std::pair<engine::LogLevel, std::string>> waiting;
+    };
+    static void write(engine::Trace& trace, engine::LogLevel level, const std::string& text) {
+        trace.write("log", {{"level", engine::logLevelName(level)}, {"text", text}});
+    }
+
+    std::shared_ptr<State> state_;
+    engine::LogSinkId sink_;
+};
+
+// Mirrors the preference changes into the trace for the whole run.
 class TraceWiring {
 public:
     TraceWiring(engine::Trace& trace, engine::Preferences& prefs) : prefs_(prefs) {
-        logSink_ = engine::addLogSink([&trace](engine::LogLevel level, const std::string& text) {
-            trace.write("log", {{"level", engine::logLevelName(level)}, {"text", text}});
-        });
         prefsSub_ = prefs.changed.subscribe([&trace](const engine::PrefsChange& c) {
             nlohmann::json fields = {{"action", c.action}};
             if (c.action != "flush") {
@@ -90,14 +137,10 @@ public:
             trace.write("prefs", fields);
         });
     }
-    ~TraceWiring() {
-        engine::removeLogSink(logSink_);
-        prefs_.changed.unsubscribe(prefsSub_);
-    }
+    ~TraceWiring() { prefs_.changed.unsubscribe(prefsSub_); }
 
 private:
     engine::Preferences& prefs_;
-    engine::LogSinkId logSink_;
     engine::SubscriptionId prefsSub_;
 };
 
@@ -132,6 +175,10 @@ private:
 }  // namespace
 
 int runGame(const Options& options) {
+    // Log lines keep their rich-text tags (the trace has them as written); the
+    // console shows them as colours on a terminal and as plain text elsewhere.
+    engine::setConsoleFormat(engine::consoleRichText);
+    TraceLog traceLog;
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
     declareSceneFlowSettings(settings);
@@ -140,7 +187,8 @@ int runGame(const Options& options) {
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
-                     "colour emoji font file (a bitmap font such as Noto Color Emoji)");
+                     "colour emoji font file (a bitmap font such as Noto Color Emoji); without a "
+                     "usable one, emoji are drawn as plain shapes");
     if (options.helpSettings) {
         std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
         return 0;
@@ -152,6 +200,7 @@ int runGame(const Options& options) {
             return 2;
         }
     }
+    applyAdRunDefaults(settings, options.headless);
 
     std::string settingsError;
     auto serviceSettings = services::readServiceSettings(settings, settingsError);
@@ -163,11 +212,13 @@ int runGame(const Options& options) {
 
     std::filesystem::path dataDir =
         options.dataDir.empty() ? engine::defaultDataDir(kGameFolder) : std::filesystem::path(options.dataDir);
-    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
     if (options.printPrefs) {
-        std::cout << prefsAsJson(*prefs).dump(2) << "\n";
-        return 0;
+        // A command that prints only looks: the data folder stays as it is.
+        auto stored = engine::Preferences::open(dataDir, engine::PrefsAccess::ReadOnly);
+        std::cout << prefsAsJson(*stored).dump(2) << "\n";
+        return stored->openError().empty() ? 0 : 1;
     }
+    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
     engine::installPreferences(prefs);
     // Made and saved before the trace starts: a fresh install's random id is
     // not part of what a run records.
@@ -188,6 +239,7 @@ int runGame(const Options& options) {
     trace->attach(&eng);
     if (!options.traceFile.empty() && !trace->openFile(options.traceFile)) return 1;
     engine::installTrace(trace);
+    traceLog.attach(trace);
     TraceWiring wiring(*trace, *prefs);
     // The script runner goes first so that its events reach the input service
     // in the frame their step runs.
@@ -261,12 +313,29 @@ int runGame(const Options& options) {
     auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
     eng.setService(scenes);
     installSceneTrace(eng);
+    // Until the scene opened at launch has handed over to the next one, the
+    // game has not started: a scene that cannot open then leaves nothing to
+    // play, and the run ends, failed, saying why.
+    struct StartWatch {
+        bool started = false;
+        std::string failure;
+    };
+    auto start = std::make_shared<StartWatch>();
+    engine::SubscriptionId startWatch = eng.sceneLoaded.subscribe([start](engine::Scene& scene) {
+        if (scene.buildIndex() != 0) start->started = true;
+    });
+    scenes->loadFailed().subscribe([start, &eng](const engine::SceneOperation& op) {
+        if (start->started || !start->failure.empty()) return;
+        start->failure = op.error();
+        engine::logError("Cannot start the game: " + op.error());
+        eng.requestQuit();
+    });
     // The engine opens scene 0 at launch.
     loadSceneTraced(*scenes, 0);
 
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
-    // Headless runs draw only when a screenshot is due, offscreen, with the
-    // same drawer the window uses.
+    // Headless runs draw only when a screenshot is due, offscreen, on the CPU
+    // (with the window's premultiplied alpha and filtering).
     std::unique_ptr<sdl::OffscreenRenderer> offscreen;
     std::vector<Screenshot> shotsDue = options.screenshots;
     std::sort(shotsDue.begin(), shotsDue.end(),
@@ -303,7 +372,7 @@ int runGame(const Options& options) {
         std::string error;
         window = sdl::SdlWindow::open(eng, sdl::WindowSettings::fromSettings(settings), error);
         if (!window) {
-            std::cerr << "Cannot open the game window: " << error << "\n(run with --headless to play without one)\n";
+            std::cerr << "Cannot open the game window: " << error << "; run with --headless to play without one\n";
             return 1;
         }
         drawer = std::make_shared<sdl::SdlRenderer>(window->renderer());
@@ -330,6 +399,7 @@ int runGame(const Options& options) {
             break;
         }
     }
+    eng.sceneLoaded.unsubscribe(startWatch);
     eng.quit();
     renderSystem.setBackend(nullptr);
     drawer.reset();
@@ -339,7 +409,7 @@ int runGame(const Options& options) {
     scenes.reset();
     eng.setService<engine::Assets>(nullptr);
     assets.reset();
-    int status = runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
+    int status = !start->failure.empty() ? 1 : runner && runner->failed() ? 3 : screenshotFailed ? 1 : 0;
     runner.reset();
     trace->flush();
     engine::installTrace(nullptr);

@@ -7,7 +7,9 @@
 #include "levelflow/levelflow_registry.h"
 #include "platform/engine/builtin/engine_components.h"
 #include "progress/progress_registry.h"
+#include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
+#include "puzzles/draw_move_erase/draw_erase_components.h"
 #include "ui/effects_registration.h"
 #include "ui/popups_registration.h"
 
@@ -29,6 +31,8 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     registerLevelflowStandins(registry);
     registerLevelflowComponents(registry);
     registerDragComponents(registry);
+    registerDrawEraseComponents(registry);
+    registerFindPickComponents(registry);
 }
 
 }  // namespace app

@@ -1,12 +1,14 @@
 // Uploading a writable 1024 × 1024 texture after a 60-pixel brush stroke: only
 // the dirty region against the whole texture, on the software renderer (no
 // display needed).
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/engine/render/texture.h"
-#include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_renderer.h"
 
 namespace {
 
@@ -28,25 +30,32 @@ engine::IntRect dab(engine::Texture& t, int step) {
 }
 
 void upload(benchmark::State& state, bool wholeTexture) {
-    sdl::OffscreenRenderer offscreen(64, 64);
-    if (!offscreen.ok()) {
-        state.SkipWithError(offscreen.error().c_str());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
         return;
     }
-    auto texture = std::make_shared<engine::Texture>(kSide, kSide, engine::Rgba8{200, 120, 40, 255});
-    offscreen.drawer()->upload(texture);
-    int step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        dab(*texture, step++);
-        // The whole-texture case marks everything dirty, as an uploader without regions would.
-        if (wholeTexture) texture->writeAllPixels();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(offscreen.drawer()->upload(texture));
+    {
+        sdl::SdlRenderer drawer(renderer);
+        auto texture = std::make_shared<engine::Texture>(kSide, kSide, engine::Rgba8{200, 120, 40, 255});
+        drawer.upload(texture);
+        int step = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            dab(*texture, step++);
+            // The whole-texture case marks everything dirty, as an uploader without regions would.
+            if (wholeTexture) texture->writeAllPixels();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(drawer.upload(texture));
+        }
+        const auto& s = drawer.stats();
+        state.counters["pixels_per_upload"] =
+            static_cast<double>(s.uploadedPixels - kSide * kSide) / static_cast<double>(state.iterations());
     }
-    const auto& s = offscreen.drawer()->stats();
-    state.counters["pixels_per_upload"] =
-        static_cast<double>(s.uploadedPixels - kSide * kSide) / static_cast<double>(state.iterations());
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 void BM_UploadDirtyRegion(benchmark::State& state) { upload(state, false); }

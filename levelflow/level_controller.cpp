@@ -22,7 +22,7 @@ void setColliderOf(engine::Component& c, bool on) {
 
 void LevelController::start() {
     if (LevelBase* level = levelBase.get()) level->setEnabled(false);
-    if (standin::Erase2D* eraser = erase2D.get()) setColliderOf(*eraser, false);
+    if (Erase2D* eraser = erase2D.get()) setColliderOf(*eraser, false);
 }
 
 std::optional<engine::Vec3> LevelController::pointerWorld() const {
@@ -99,18 +99,18 @@ void LevelController::hold() {
 }
 
 void LevelController::setErasers(bool on) {
-    if (standin::Erase2D* eraser = erase2D.get()) {
+    if (Erase2D* eraser = erase2D.get()) {
         eraser->setEnabled(on);
         setColliderOf(*eraser, on);
     }
     for (auto& e : erase2Ds)
-        if (standin::Erase2D* eraser = e.get()) eraser->setEnabled(on);
+        if (Erase2D* eraser = e.get()) eraser->setEnabled(on);
 }
 
 void LevelController::lift() {
-    if (standin::Erase2D* eraser = erase2D.get()) setColliderOf(*eraser, false);
+    if (Erase2D* eraser = erase2D.get()) setColliderOf(*eraser, false);
     for (auto& e : erase2Ds)
-        if (standin::Erase2D* eraser = e.get()) eraser->setEnabled(false);
+        if (Erase2D* eraser = e.get()) eraser->setEnabled(false);
     // The level and its erasers still process the frames right after the lift.
     startRoutine(releaseAfter(2.0 * engine().time().deltaTime()));
     actionPointerUp.invoke();

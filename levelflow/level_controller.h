@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "levelflow/standins/erase2d_standin.h"
 #include "platform/engine/core/callback_list.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/core/object.h"
+#include "puzzles/draw_move_erase/erase2d.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 
 class LevelBase;
@@ -35,10 +35,10 @@ public:
     // Optional draw level, on only in Draw mode.
     engine::Ref<LevelBase> levelDraw;
     // Optional main eraser and further erasers.
-    engine::Ref<standin::Erase2D> erase2D;
+    engine::Ref<Erase2D> erase2D;
     // Authoring flag; no behaviour.
     bool isMultiErase = false;
-    std::vector<engine::Ref<standin::Erase2D>> erase2Ds;
+    std::vector<engine::Ref<Erase2D>> erase2Ds;
     // The controller's own wrong-tool cross.
     engine::Ref<engine::SpriteRenderer> falseIcon;
     // World units: radius of the circle probed under the finger on a press.

@@ -41,6 +41,25 @@ void traceLevel(const std::string& key, int position, const char* action) {
     engine::traceEvent("level", {{"key", key}, {"index", position}, {"action", action}});
 }
 
+// "Level6, Level7, Level8".
+std::string listOf(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys) out += (out.empty() ? "" : ", ") + key;
+    return out;
+}
+
+// Splits `keys` into those the build ships (kept, in order) and the others.
+std::vector<std::string> keepShipped(const std::vector<std::string>& keys,
+                                     const engine::Assets& assets,
+                                     std::vector<std::string>& missing) {
+    std::vector<std::string> kept;
+    for (const std::string& key : keys) {
+        if (assets.hasKey(key)) kept.push_back(key);
+        else missing.push_back(key);
+    }
+    return kept;
+}
+
 }  // namespace
 
 void LevelManager::awake() {
@@ -57,7 +76,7 @@ void LevelManager::onDestroy() {
 }
 
 void LevelManager::start() {
-    index = ParseStageOrder(configInForce().StageOrder);
+    index = BuildPlayOrder(configInForce().StageOrder);
     levelTable.levelKeys = index;
 
     if (UIManager* ui = UIManager::Instance()) {
@@ -72,6 +91,34 @@ void LevelManager::start() {
     engine::log("Version: " + engine::application().version());
     if (LocalizeManager* texts = LocalizeManager::Instance()) texts->Init();
     Init("", nullptr);
+}
+
+// A remote order may name levels that this build lacks (an older build, a
+// level not shipped yet). They are left out here, with one warning naming
+// them, so that no play position stands for a level that cannot exist: the
+// failed-load path only ever meets files that are there but cannot be read.
+std::vector<std::string> LevelManager::BuildPlayOrder(const std::string& stageOrder) {
+    std::vector<std::string> keys = ParseStageOrder(stageOrder);
+    const auto* assets = engine().service<engine::Assets>();
+    // Nothing to check against: every load fails and says so.
+    if (!assets) return keys;
+    std::vector<std::string> missing;
+    std::vector<std::string> kept = keepShipped(keys, *assets, missing);
+    const std::vector<std::string> defaults = ParseStageOrder(kDefaultStageOrder);
+    if (!kept.empty() || keys == defaults) {
+        if (!missing.empty())
+            engine::logWarning("StageOrder: " + listOf(missing) +
+                               " name no level in this build; they are left out of the play order");
+        return kept;
+    }
+    engine::logWarning("StageOrder: " + listOf(missing) +
+                       " name no level in this build; the default order is used");
+    missing.clear();
+    kept = keepShipped(defaults, *assets, missing);
+    if (!kept.empty() && !missing.empty())
+        engine::logWarning("The default stage order: " + listOf(missing) +
+                           " name no level in this build; they are left out of the play order");
+    return kept;
 }
 
 void LevelManager::update() {
@@ -209,9 +256,11 @@ void LevelManager::CheckConnect() {
     };
     const auto* serviceSettings = engine().service<services::ServiceSettings>();
     const std::string url = serviceSettings ? serviceSettings->connectivityCheckUrl : "";
+    // No page to ask (the default): there is nothing to check, so nothing is lost.
+    if (url.empty()) return;
     auto* web = engine().service<services::WebRequests>();
-    if (!web || url.empty()) {
-        // No client or no page to ask: the check cannot succeed.
+    if (!web) {
+        // A page to ask but no client to ask it with: the check cannot succeed.
         lost();
         return;
     }
@@ -234,21 +283,29 @@ void LevelManager::PlayLevel() {
     if (startRoutine_) stopRoutine(startRoutine_);
     // A preload nobody will start any more (the same key is asked for again below).
     nextLevelLoader.release();
-    nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
+    if (!index.empty())
+        nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
     startRoutine_ = startRoutine(StartLevel());
 }
 
-// Unloadable levels. The stored position's level is tried first; when its
-// load fails, the error is logged with the key and the next play position is
-// tried, up to kMaxLoadAttempts positions (fewer when the play order is
-// shorter). The first one that loads is played and the stored counters move to
-// it: CurrentLevel and CurrentLevelDisplay by the positions skipped, and the
-// frontier too when it was among them, so a quit and relaunch does not land on
-// the broken level again. When none loads, the counters stay where they were
-// and no level starts; the next InitLevel tries again.
+// Unloadable levels. Every key of the play order names a file of this build
+// (BuildPlayOrder), so a failed load means a file that is there but cannot be
+// read. The stored position's level is tried first; when its load fails, the
+// error is logged with the key and the next play position is tried, up to
+// kMaxLoadAttempts positions (fewer when the play order is shorter). The first
+// one that loads is played and only CurrentLevel moves to it: the display
+// counter and the frontier count levels played, so the rate and bonus checks
+// still meet every number. When none loads, the counters stay where they were,
+// the player is told so on screen, and the next InitLevel tries again.
 engine::Routine LevelManager::StartLevel() {
     const std::uint64_t generation = loadGeneration_;
     const int first = DataManager::CurrentLevel();
+    if (index.empty()) {
+        nextLevelLoader.release();
+        engine::logError("No level of this build is in the play order");
+        ShowNoLevelNotice();
+        co_return;
+    }
     const int attempts = std::clamp(LevelAmount(), 1, kMaxLoadAttempts);
     int skipped = 0;
     std::shared_ptr<const engine::ObjectTemplate> level;
@@ -277,11 +334,14 @@ engine::Routine LevelManager::StartLevel() {
             engine::logError("No level could be loaded from play position " +
                              std::to_string(first) + " after " + std::to_string(attempts) +
                              " attempts");
+            ShowNoLevelNotice();
             co_return;
         }
         nextLevelLoader = loadLevel(levelTable.GetLevel(first + skipped));
     }
     if (skipped > 0) skipUnloadable(first, skipped);
+    // A level reads again (a retry after a failed start): the notice goes.
+    if (engine::GameObject* notice = noLevelNotice_.get()) notice->setActive(false);
 
     currentPosition_ = DataManager::CurrentLevel();
     currentKey_ = levelLoader.key();
@@ -304,12 +364,18 @@ engine::Routine LevelManager::StartLevel() {
 void LevelManager::skipUnloadable(int from, int skipped) {
     const int to = from + skipped;
     DataManager::SetCurrentLevel(to);
-    DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + skipped);
-    const int frontier = DataManager::levelUnlockAmount();
-    if (frontier >= from && frontier < to) DataManager::SetLevelUnlockAmount(to);
     engine::logWarning("Skipped " + std::to_string(skipped) +
                        " play position(s) whose level could not be loaded; playing position " +
                        std::to_string(to));
+}
+
+void LevelManager::ShowNoLevelNotice() {
+    if (engine::GameObject* notice = noLevelNotice_.get(); notice && notice->isAlive()) {
+        notice->setActive(true);
+        return;
+    }
+    if (auto* assets = engine().service<engine::Assets>())
+        noLevelNotice_.reset(assets->instantiate(kNoLevelNoticePath));
 }
 
 void LevelManager::OnLoadDone(const engine::AssetHandle& preload) {

@@ -28,6 +28,8 @@ public:
     static constexpr int kMaxLoadAttempts = 10;
     // Seconds between a solve and the win popup.
     static constexpr float kWinPopupDelay = 1;
+    // The screen shown when no level can be loaded; its back key leaves the game.
+    static constexpr const char* kNoLevelNoticePath = "UI/No Levels";
 
     // The level catalogue; its keys are rebuilt from the stage order at start-up.
     LevelTable levelTable;
@@ -69,6 +71,11 @@ public:
     int LevelAmount() const { return static_cast<int>(index.size()); }
     bool isTest() const { return false; }
 
+    // The play order of a stage order: its level keys (ParseStageOrder) that
+    // this build ships, in order; the others are left out with one warning.
+    // When it names no shipped level at all, the default order's shipped
+    // levels serve; empty only when the build ships none of those either.
+    std::vector<std::string> BuildPlayOrder(const std::string& stageOrder);
     // Applies a level-order text to the catalogue, builds the shuffled order
     // used past the end, starts the current level, then calls `callback`.
     void Init(const std::string& data, std::function<void()> callback);
@@ -91,7 +98,8 @@ public:
     void JumpToLevel(int level);
     // Debug: loads position `level` without replacing the level on screen.
     void DetectLevelTest(int level);
-    // Requests the connectivity page; on an error shows the no-connection popup.
+    // Requests the connectivity page ("connectivityCheckUrl"); on an error shows
+    // the no-connection popup. With no page set there is nothing to check.
     void CheckConnect();
     // Opens the rate dialog when the level about to start is due one (once per display number).
     void CheckRate();
@@ -102,7 +110,8 @@ public:
     // next one; OnLoadDone starts it once that preload has completed. A level
     // whose load fails is skipped for the next play position, at most
     // kMaxLoadAttempts positions in a row (and never more than the play order
-    // holds); the stored counters then move past the skipped positions.
+    // holds); only CurrentLevel then moves past the skipped positions. When
+    // none loads, the kNoLevelNoticePath screen says so.
     engine::Routine StartLevel();
     // Starts the instantiated level; `preload` is the following level's load.
     void OnLoadDone(const engine::AssetHandle& preload);
@@ -119,6 +128,7 @@ private:
     engine::AssetHandle loadLevel(const std::string& key);
     void showWin(const std::string& textWin);
     void skipUnloadable(int from, int skipped);
+    void ShowNoLevelNotice();
     void onQuit();
 
     engine::SubscriptionId quitSub_ = 0;
@@ -128,4 +138,6 @@ private:
     // Key and play position of the level now on screen.
     std::string currentKey_;
     int currentPosition_ = 0;
+    // The no-level screen, once shown; kept for reuse.
+    engine::Ref<engine::GameObject> noLevelNotice_;
 };

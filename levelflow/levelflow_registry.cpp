@@ -8,6 +8,7 @@
 #include "levelflow/level_controller.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/mask_manager.h"
+#include "levelflow/no_level_notice.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/tap_to_win_level.h"
 #include "platform/engine/assets/registry.h"
@@ -38,6 +39,7 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .op("InitLevel", &LevelManager::InitLevel)
         .op("LoadNewLevel", &LevelManager::LoadNewLevel)
         .op("JumpToLevel", &LevelManager::JumpToLevel);
+    registry.add<NoLevelNotice>("NoLevelNotice");
     registry.add<MaskManager>("MaskManager")
         .ref("mask", &MaskManager::mask)
         .field("graphic", &MaskManager::graphic);
@@ -100,5 +102,4 @@ void registerLevelflowStandins(engine::ComponentRegistry& registry) {
     registry.add<BonusLevelManager>("BonusLevelManager")
         .field("levelBonusCount", &BonusLevelManager::levelBonusCount)
         .op("Show", &BonusLevelManager::Show);
-    registry.add<standin::Erase2D>("Erase2D");
 }

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
-#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 const char* const kDefaultStageOrder =
@@ -22,7 +22,7 @@ std::string ConfigLevel::ToJson() const {
 
 std::optional<ConfigLevel> ConfigLevel::FromJson(const std::string& text, const std::string& source,
                                                  std::string& error) {
-    auto parsed = ParseJsonText(text, source, error);
+    auto parsed = engine::parseJsonText(text, source, error);
     if (!parsed) return std::nullopt;
     const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {

@@ -28,6 +28,11 @@ public:
         static constexpr const char* LevelBonusSave = "LevelBonusSave";
     };
 
+    // The highest value a stored level counter is read as: far beyond any
+    // player's reach, and far enough below the int limit that the loop's
+    // arithmetic on it cannot overflow.
+    static constexpr int kMaxCounter = 100'000'000;
+
     // 0-based position in the play order of the level to play now.
     static int CurrentLevel();
     static void SetCurrentLevel(int value);

@@ -1,32 +1,67 @@
 #include "progress/level_bonus_save.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core/json_text.h"
+
 namespace {
 
+using nlohmann::json;
 using nlohmann::ordered_json;
 
-bool readInt(const ordered_json& object, const char* name, int& out) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_number_integer()) return false;
-    if (it->is_number_unsigned()) {
-        if (it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-    } else {
-        auto v = it->get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-    }
-    out = static_cast<int>(it->get<std::int64_t>());
-    return true;
-}
+// Reads one member of an entry into `out`, leaving the default there when the
+// member is missing or of another kind; each such case adds a warning.
+class EntryReader {
+  public:
+    EntryReader(const json& entry, std::string where, std::vector<std::string>& warnings)
+        : entry_(entry), where_(std::move(where)), warnings_(warnings) {}
 
-bool readBool(const ordered_json& object, const char* name, bool& out) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_boolean()) return false;
-    out = it->get<bool>();
-    return true;
-}
+    void readInt(const char* name, int& out) {
+        auto it = entry_.find(name);
+        if (it == entry_.end()) return warn(name, "is missing; " + std::to_string(out) + " is used");
+        if (it->is_number_integer()) {
+            bool fits = it->is_number_unsigned()
+                            ? it->get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<int>::max()}
+                            : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                  it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (fits) {
+                out = static_cast<int>(it->get<std::int64_t>());
+                return;
+            }
+        } else if (it->is_number_float()) {
+            // A whole number written with a fraction part of zero, as some
+            // writers print every number (2.0, 2e0).
+            double v = it->get<double>();
+            if (std::isfinite(v) && v == std::trunc(v) && v >= std::numeric_limits<int>::min() &&
+                v <= std::numeric_limits<int>::max()) {
+                out = static_cast<int>(v);
+                return warn(name, "is written as a fraction (" + std::to_string(out) +
+                                      ".0); read as " + std::to_string(out));
+            }
+        }
+        warn(name, "is not a whole number; " + std::to_string(out) + " is used");
+    }
+
+    void readBool(const char* name, bool& out) {
+        const char* kept = out ? "true" : "false";
+        auto it = entry_.find(name);
+        if (it == entry_.end()) return warn(name, std::string("is missing; ") + kept + " is used");
+        if (!it->is_boolean()) return warn(name, std::string("is not true or false; ") + kept + " is used");
+        out = it->get<bool>();
+    }
+
+  private:
+    void warn(const char* name, const std::string& what) {
+        warnings_.push_back(where_ + ".\"" + name + "\" " + what);
+    }
+
+    const json& entry_;
+    std::string where_;
+    std::vector<std::string>& warnings_;
+};
 
 }  // namespace
 
@@ -56,31 +91,38 @@ std::string LevelBonusSave::ToJson() const {
     return root.dump();
 }
 
-std::optional<LevelBonusSave> LevelBonusSave::FromJson(const std::string& text, std::string* error) {
+std::optional<LevelBonusSave> LevelBonusSave::FromJson(const std::string& text, std::string* error,
+                                                      std::vector<std::string>* warnings) {
     auto fail = [error](std::string why) -> std::optional<LevelBonusSave> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    ordered_json root = ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) return fail("not valid JSON");
+    engine::JsonTextError bad;
+    auto parsed = engine::parseJsonText(text, bad);
+    if (!parsed) return fail("not valid JSON " + bad.text());
+    const json& root = *parsed;
+    // Without the list there is no progress in the text to keep.
     if (!root.is_object()) return fail("the top level is not an object");
     auto infos = root.find("levelBonusSaveInfos");
     if (infos == root.end() || !infos->is_array()) return fail("\"levelBonusSaveInfos\" is missing or not an array");
 
+    std::vector<std::string> ignored;
+    std::vector<std::string>& notes = warnings ? *warnings : ignored;
     LevelBonusSave save;
     for (std::size_t i = 0; i < infos->size(); ++i) {
-        const ordered_json& entry = (*infos)[i];
+        const json& entry = (*infos)[i];
         const std::string where = "\"levelBonusSaveInfos\"[" + std::to_string(i) + "]";
-        if (!entry.is_object()) return fail(where + " is not an object");
+        if (!entry.is_object()) {
+            notes.push_back(where + " is not an object; it is left out");
+            continue;
+        }
         LevelBonusSaveInfo info;
-        if (!readInt(entry, "level", info.level)) return fail(where + ".\"level\" is missing or not an int");
-        if (!readInt(entry, "layerAmount", info.layerAmount))
-            return fail(where + ".\"layerAmount\" is missing or not an int");
-        if (!readBool(entry, "isUnlock", info.isUnlock)) return fail(where + ".\"isUnlock\" is missing or not a bool");
-        if (!readBool(entry, "isComplete", info.isComplete))
-            return fail(where + ".\"isComplete\" is missing or not a bool");
-        if (!readInt(entry, "eraserAmount", info.eraserAmount))
-            return fail(where + ".\"eraserAmount\" is missing or not an int");
+        EntryReader read(entry, where, notes);
+        read.readInt("level", info.level);
+        read.readInt("layerAmount", info.layerAmount);
+        read.readBool("isUnlock", info.isUnlock);
+        read.readBool("isComplete", info.isComplete);
+        read.readInt("eraserAmount", info.eraserAmount);
         save.levelBonusSaveInfos.push_back(info);
     }
     return save;

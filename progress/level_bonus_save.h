@@ -28,10 +28,14 @@ public:
     // The stored form: compact JSON, members in the order of the fields above, e.g.
     // {"levelBonusSaveInfos":[{"level":3,"layerAmount":4,"isUnlock":false,"isComplete":false,"eraserAmount":2}]}
     std::string ToJson() const;
-    // Reads the stored form. Anything else (bad JSON, a missing member, a wrong
-    // type) gives nothing, with `error` saying which member is wrong; members
-    // it does not know are ignored.
-    static std::optional<LevelBonusSave> FromJson(const std::string& text, std::string* error = nullptr);
+    // Reads the stored form. Text that is not JSON, or holds no list of
+    // entries, gives nothing, with `error` saying why. Otherwise every entry
+    // is kept: a member that is missing or of another kind keeps its default,
+    // a whole number written as 2.0 is read, and an entry that is no object is
+    // left out, each with a line in `warnings` naming the member. Members it
+    // does not know are ignored.
+    static std::optional<LevelBonusSave> FromJson(const std::string& text, std::string* error = nullptr,
+                                                  std::vector<std::string>* warnings = nullptr);
 
     bool operator==(const LevelBonusSave&) const = default;
 };

@@ -4,8 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
-#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 namespace {
@@ -28,7 +28,7 @@ std::optional<int> IntMember(const nlohmann::json& v) {
 std::optional<LevelTable::LevelData> LevelTable::LevelData::Parse(const std::string& text,
                                                                   const std::string& source,
                                                                   std::string& error) {
-    auto parsed = ParseJsonText(text, source, error);
+    auto parsed = engine::parseJsonText(text, source, error);
     if (!parsed) return std::nullopt;
     const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {

@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/application.h"
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
-#include "progress/json_text.h"
 #include "progress/whole_number.h"
 
 namespace {
@@ -28,8 +28,9 @@ std::string RemoveAll(std::string text, const std::string& what) {
 }  // namespace
 
 std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTable(
-    const std::string& text, const std::string& source, std::string& error) {
-    auto parsed = ParseJsonText(text, source, error);
+    const std::string& text, const std::string& source, std::string& error,
+    std::vector<std::string>& refused) {
+    auto parsed = engine::parseJsonText(text, source, error);
     if (!parsed) return std::nullopt;
     const nlohmann::json& doc = *parsed;
     if (!doc.is_array()) {
@@ -41,11 +42,13 @@ std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTabl
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const auto& row = doc[i];
         std::string where = source + ": row " + std::to_string(i + 1);
-        if (!row.is_object()) {
-            error = where + ": must be an object";
-            return std::nullopt;
-        }
         LevelData data;
+        if (!row.is_object()) {
+            // Kept as a row that no level finds, so rows keep their file positions.
+            refused.push_back(where + ": must be an object; the row is left empty");
+            rows.push_back(std::move(data));
+            continue;
+        }
         const std::pair<const char*, std::string*> members[] = {
             {"Level", &data.level},
             {"English version", &data.title},
@@ -60,8 +63,8 @@ std::optional<std::vector<LocalizeManager::LevelData>> LocalizeManager::ReadTabl
             } else if (it->is_number()) {
                 *target = it->dump();
             } else {
-                error = where + ": \"" + name + "\" must be a text or a number";
-                return std::nullopt;
+                refused.push_back(where + ": \"" + name +
+                                  "\" must be a text or a number; the cell is left empty");
             }
         }
         rows.push_back(std::move(data));
@@ -76,11 +79,13 @@ void LocalizeManager::Init() {
 
 bool LocalizeManager::LoadData(const std::string& text) {
     std::string error;
-    auto rows = ReadTable(text, textAssetName, error);
+    std::vector<std::string> refused;
+    auto rows = ReadTable(text, textAssetName, error, refused);
     if (!rows) {
         engine::logError(error);
         return false;
     }
+    for (const auto& cell : refused) engine::logError(cell);
     levelData = std::move(*rows);
     return true;
 }
@@ -123,11 +128,13 @@ void LocalizeManager::CacheData() {
         std::string text = request.text();
         engine::log(text);
         std::string error;
-        auto rows = ReadTable(text, request.url(), error);
+        std::vector<std::string> refused;
+        auto rows = ReadTable(text, request.url(), error, refused);
         if (!rows) {
             engine::logError(error);
             return;
         }
+        for (const auto& cell : refused) engine::logError(cell);
         manager->levelData = std::move(*rows);
     });
 }

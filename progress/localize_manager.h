@@ -33,8 +33,10 @@ class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
 
     // Logs the device language and loads textAsset. Called once at start-up.
     void Init();
-    // Rebuilds levelData from `text`; a table that cannot be read is reported
-    // with the file, row and member, and the rows already loaded stay.
+    // Rebuilds levelData from `text`. A table that cannot be read at all is
+    // reported and the rows already loaded stay (false); a bad cell or row is
+    // reported with the file, row and member and left empty, and the rest of
+    // the table loads.
     bool LoadData(const std::string& text);
     // The row of the level object named `levelName` ("Level37", "Level 37(Clone)").
     bool GetDataLevel(const std::string& levelName, LevelData& data) const;
@@ -45,11 +47,14 @@ class LocalizeManager : public Ombrel::Common::Singleton<LocalizeManager> {
     // Reads a table: an array of objects whose "Level", "English version",
     // "Hint (English version)" and "Text Win (English)" members become the four
     // texts. A member may be text or a number; one that is missing or null
-    // gives an empty text; other members are ignored. Anything else sets
-    // `error` naming `source`, the row (1-based) and the member.
+    // gives an empty text; other members are ignored. Text that is not a JSON
+    // array gives nullopt with `error` naming `source`. A cell of another kind,
+    // or a row that is no object, is left empty, with one line naming
+    // `source`, the row (1-based) and the member added to `refused`.
     static std::optional<std::vector<LevelData>> ReadTable(const std::string& text,
                                                            const std::string& source,
-                                                           std::string& error);
+                                                           std::string& error,
+                                                           std::vector<std::string>& refused);
 
     std::string typeName() const override { return "LocalizeManager"; }
 };

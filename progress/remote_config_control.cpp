@@ -9,6 +9,10 @@ engine::Ref<RemoteConfigControl> RemoteConfigControl::instance;
 
 void RemoteConfigControl::awake() {
     instance = this;
+    // The stored copy is in force from the start: the level manager builds
+    // the play order from it (and reads the bonus switch stored with it) when
+    // the main scene starts, before the game manager's start-up gets here.
+    LoadData();
 }
 
 void RemoteConfigControl::onDestroy() {
@@ -20,7 +24,7 @@ services::RemoteConfigService* RemoteConfigControl::service() const {
 }
 
 void RemoteConfigControl::InitializeCloudServices() {
-    LoadData();
+    if (!storedLoaded_) LoadData();
     auto* remote = service();
     if (!remote) {
         engine::logError(
@@ -47,6 +51,7 @@ void RemoteConfigControl::LoadData() {
         }
     }
     interstitialCappingTime = prefs.getInt(ad_capping_time_key, 0);
+    storedLoaded_ = true;
 }
 
 void RemoteConfigControl::SaveData() {

@@ -30,9 +30,11 @@ class RemoteConfigControl : public engine::Component {
     // Runs at the end of every fetch completion, on the main thread.
     std::function<void()> OnFetchDone;
 
-    // Once, after the cloud back end is up: loads the stored copy, registers
-    // the default and starts a fetch. Uses the engine's RemoteConfigService.
+    // Once, after the cloud back end is up: registers the configuration in
+    // force as the default and starts a fetch. Uses the engine's
+    // RemoteConfigService. The stored copy was loaded when the component woke.
     void InitializeCloudServices();
+    // Puts the stored copy (or the defaults) in force.
     void LoadData();
     void SaveData();
     void FetchDataAsync();
@@ -48,4 +50,7 @@ class RemoteConfigControl : public engine::Component {
 
   private:
     services::RemoteConfigService* service() const;
+
+    // LoadData() has run.
+    bool storedLoaded_ = false;
 };

@@ -44,12 +44,16 @@ void TransitionPopup::fadeTo(float from, float to, std::function<void()> done) {
 }
 
 void TransitionPopup::Show(std::function<void()> onComplete) {
+    // The covered screen takes no taps (a second Next, a second skip).
+    if (engine::Image* cover = image.get()) cover->setRaycastTarget(true);
     // Active first, so that a fade with nothing to fade cannot leave it on after its hide.
     gameObject().setActive(true);
     fadeTo(0, 1, std::move(onComplete));
 }
 
 void TransitionPopup::Hide(std::function<void()> onComplete) {
+    // As it clears, the level coming into view takes the taps.
+    if (engine::Image* cover = image.get()) cover->setRaycastTarget(false);
     engine::Ref<TransitionPopup> self(this);
     fadeTo(1, 0, [self, onComplete = std::move(onComplete)] {
         if (TransitionPopup* t = self.get()) t->Hide();

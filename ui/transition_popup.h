@@ -2,6 +2,8 @@
 // The curtain of a level change: a full-screen image whose alpha fades in,
 // lets the next level load while the screen is covered, and fades out. Every
 // fade runs on real time, so a paused game (time scale 0) still gets through.
+// It takes the taps while it fades in and lets them through to the level as
+// it fades out.
 
 #include <functional>
 

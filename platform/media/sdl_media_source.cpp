@@ -6,13 +6,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/render/shape_raster.h"
 
 namespace media {
 
@@ -61,7 +67,32 @@ bool anyVisible(const Texture& t) {
     return false;
 }
 
+// SDL_ttf hands colour glyphs over as FreeType draws them, with the colour
+// premultiplied by alpha; textures hold straight alpha. A picture in which a
+// channel exceeds its alpha cannot be premultiplied and is left as it is.
+void unpremultiply(Texture& t) {
+    for (Rgba8 p : t.pixels())
+        if (p.r > p.a || p.g > p.a || p.b > p.a) return;
+    auto px = t.writeAllPixels();
+    for (Rgba8& p : px) {
+        if (p.a == 0 || p.a == 255) continue;
+        auto straight = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * 255 + p.a / 2) / p.a); };
+        p = {straight(p.r), straight(p.g), straight(p.b), p.a};
+    }
+}
+
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Texts from outside (level texts, labels) meet the same bound as sprites: the
+// font library would take minutes over a picture of thousands of lines.
+std::optional<ImageResult> tooLargeToDraw(const std::string& utf8, int pixelSize) {
+    engine::TextPictureSize picture = engine::reckonTextPicture(utf8, pixelSize);
+    if (picture.area <= engine::kMaxTextPictureArea) return std::nullopt;
+    return ImageResult::fail("text of " + std::to_string(picture.lines) + " lines of up to " +
+                             std::to_string(picture.widest) + " characters at size " + std::to_string(pixelSize) +
+                             " is too large to draw (about " + std::to_string(picture.area) + " pixels, at most " +
+                             std::to_string(engine::kMaxTextPictureArea) + ")");
+}
 
 // SDL_ttf shares one FreeType library between all fonts.
 std::mutex& fontLock() {
@@ -85,13 +116,40 @@ bool syncPath(const std::filesystem::path& path, bool folder) {
     return ok;
 }
 
+// A colour of its own for each emoji, the same every run: a hue from the text.
+engine::Color emojiShapeColour(const std::string& utf8, float value) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : utf8) hash = (hash ^ c) * 16777619u;
+    const float hue = static_cast<float>(hash % 360) / 60.0f;
+    const float saturation = 0.55f;
+    const float chroma = value * saturation;
+    const float x = chroma * (1 - std::fabs(std::fmod(hue, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0: r = chroma, g = x; break;
+        case 1: r = x, g = chroma; break;
+        case 2: g = chroma, b = x; break;
+        case 3: g = x, b = chroma; break;
+        case 4: r = x, b = chroma; break;
+        default: r = chroma, b = x; break;
+    }
+    const float m = value - chroma;
+    return {r + m, g + m, b + m, 1};
+}
+
 }  // namespace
 
 SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(settings)) {
-    // TTF_Init counts its callers, so several sources may live side by side.
-    std::lock_guard lock(fontLock());
-    ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
+    std::string emojiError;
+    {
+        // TTF_Init counts its callers, so several sources may live side by side.
+        std::lock_guard lock(fontLock());
+        ttfReady_ = TTF_Init() == 0;
+        if (!ttfReady_) ttfError_ = "the font library could not start: " + sdlError();
+        if (ttfReady_) emojiFont(emojiError);
+    }
+    if (!emojiError.empty())
+        engine::logWarning("Media: " + emojiError + "; emoji are drawn as plain shapes");
     ensureImageLibrary();
 }
 
@@ -120,11 +178,24 @@ TTF_Font* SdlMediaSource::textFont(int pixelSize, std::string& error) {
 
 TTF_Font* SdlMediaSource::emojiFont(std::string& error) {
     if (emojiFont_) return emojiFont_;
-    emojiFont_ = TTF_OpenFont(settings_.emojiFont.c_str(), settings_.emojiFontSize);
-    if (!emojiFont_) {
-        error = "the emoji font " + settings_.emojiFont.string() + " could not be opened: " + sdlError();
+    if (emojiFontError_.empty()) {
+        emojiFont_ = TTF_OpenFont(settings_.emojiFont.c_str(), settings_.emojiFontSize);
+        if (!emojiFont_)
+            emojiFontError_ =
+                "the emoji font " + settings_.emojiFont.string() + " could not be opened: " + sdlError();
     }
+    error = emojiFontError_;
     return emojiFont_;
+}
+
+ImageResult SdlMediaSource::emojiShape(const std::string& utf8, int pixelSize) {
+    engine::ShapeDesc shape;
+    shape.kind = engine::ShapeKind::Circle;
+    shape.radius = pixelSize / 2.0f;
+    shape.fill = emojiShapeColour(utf8, 0.92f);
+    shape.outline = emojiShapeColour(utf8, 0.55f);
+    shape.outlineWidth = std::max(1.0f, pixelSize / 20.0f);
+    return {engine::rasteriseShape(shape), {}};
 }
 
 ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, engine::Color color) {
@@ -132,6 +203,7 @@ ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, e
     if (utf8.empty()) return ImageResult::fail("cannot render empty text");
     if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
         return ImageResult::fail(what + ": font size " + std::to_string(pixelSize) + " is out of range");
+    if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
     std::lock_guard lock(fontLock());
@@ -148,13 +220,14 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
     if (utf8.empty()) return ImageResult::fail("cannot render an empty emoji");
     if (pixelSize < 1 || pixelSize > engine::kMaxGlyphSize)
         return ImageResult::fail(what + ": size " + std::to_string(pixelSize) + " is out of range");
+    if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     ImageResult drawn;
     {
         std::lock_guard lock(fontLock());
         std::string error;
         TTF_Font* font = emojiFont(error);
-        if (!font) return ImageResult::fail(what + ": " + error);
+        if (!font) return emojiShape(utf8, pixelSize);
         // Colour glyphs keep their own colours; white leaves them untouched.
         drawn = surfaceToTexture(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}),
                                  "cannot render " + what);
@@ -162,6 +235,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
     if (!drawn) return drawn;
     if (!anyVisible(*drawn.image))
         return ImageResult::fail("cannot render " + what + ": the emoji font has no picture for it");
+    unpremultiply(*drawn.image);
     const Texture& t = *drawn.image;
     int width = std::max(1, static_cast<int>(std::lround(double(t.width()) * pixelSize / t.height())));
     return {engine::resampleTexture(t, width, pixelSize), {}};

@@ -3,6 +3,11 @@
 // emoji from a bitmap emoji font, PNG reading and writing. Safe to call from
 // any thread (SDL_ttf and the FreeType library under it are not, so every
 // font call, in every instance, holds one process-wide lock).
+//
+// The emoji font is the machine's, not the game's: when it cannot be opened
+// (missing, unreadable, no font at all), every emoji is drawn as a plain round
+// shape of its size, in a colour of its own, and the constructor says so in
+// one warning. Construct it on the thread that owns the log (the main thread).
 
 #include <filesystem>
 #include <map>
@@ -43,12 +48,16 @@ private:
     // Both under the font lock.
     TTF_Font* textFont(int pixelSize, std::string& error);
     TTF_Font* emojiFont(std::string& error);
+    // The stand-in picture for an emoji when there is no emoji font.
+    static engine::ImageResult emojiShape(const std::string& utf8, int pixelSize);
 
     MediaSettings settings_;
     bool ttfReady_ = false;
     std::string ttfError_;
     std::map<int, TTF_Font*> textFonts_;
     TTF_Font* emojiFont_ = nullptr;
+    // Why the emoji font could not be opened; it is not tried again.
+    std::string emojiFontError_;
 };
 
 }  // namespace media

@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/prefs/settings.h"
+#include "platform/sdl/library_output.h"
 
 namespace sdl {
 
@@ -69,15 +70,21 @@ std::shared_ptr<SdlAudioDevice> SdlAudioDevice::open(const AudioSettings& settin
         error = "the audio device is already open";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = "cannot start SDL audio: " + sdlError();
-        return nullptr;
-    }
-    if (Mix_OpenAudio(settings.sampleRate, AUDIO_S16SYS, 2, settings.bufferFrames) != 0) {
-        error = "cannot open the sound card: " + std::string(Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+    // Without a card the sound library prints its own lines; ours is the one below.
+    bool opened = false;
+    withoutLibraryOutput([&] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = "cannot start SDL audio: " + sdlError();
+            return;
+        }
+        if (Mix_OpenAudio(settings.sampleRate, AUDIO_S16SYS, 2, settings.bufferFrames) != 0) {
+            error = "cannot open the sound card: " + std::string(Mix_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        opened = true;
+    });
+    if (!opened) return nullptr;
     deviceOpen = true;
     std::shared_ptr<SdlAudioDevice> device(
         new SdlAudioDevice(Mix_AllocateChannels(settings.mixChannels)));

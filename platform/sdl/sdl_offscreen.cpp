@@ -1,47 +1,25 @@
 #include "platform/sdl/sdl_offscreen.h"
 
-#include <SDL.h>
-
 #include "platform/media/sdl_media_source.h"
 
 namespace sdl {
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), height_(height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        error_ = std::string("the offscreen surface could not be made: ") + SDL_GetError();
-        return;
-    }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        error_ = std::string("the software renderer could not be made: ") + SDL_GetError();
-        return;
-    }
-    drawer_ = std::make_unique<SdlRenderer>(renderer_);
-}
+using engine::SoftwareRasteriser;
 
-OffscreenRenderer::~OffscreenRenderer() {
-    drawer_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+OffscreenRenderer::OffscreenRenderer(int width, int height) : rasteriser_(width, height) {
+    if (width < 1 || height < 1 || width > SoftwareRasteriser::kMaxSide || height > SoftwareRasteriser::kMaxSide)
+        error_ = "the offscreen picture cannot be " + std::to_string(width) + "x" + std::to_string(height) +
+                 " pixels (1 to " + std::to_string(SoftwareRasteriser::kMaxSide) + " a side)";
 }
 
 void OffscreenRenderer::draw(const engine::DrawList& list) {
-    if (!drawer_) return;
-    drawer_->draw(list);
-    SDL_RenderPresent(renderer_);
+    if (ok()) rasteriser_.draw(list);
 }
 
-engine::Texture OffscreenRenderer::capture() const {
-    engine::Texture out(width_, height_);
-    if (!renderer_) return out;
-    auto px = out.writeAllPixels();
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), width_ * 4);
-    return out;
-}
+engine::Texture OffscreenRenderer::capture() const { return rasteriser_.picture(); }
 
 std::string OffscreenRenderer::writeScreenshot(const std::filesystem::path& file, engine::MediaSource* media) const {
-    if (!renderer_) return "cannot write " + file.generic_string() + ": " + error_;
+    if (!ok()) return "cannot write " + file.generic_string() + ": " + error_;
     engine::Texture shot = capture();
     if (media) return media->savePng(shot, file);
     media::SdlMediaSource own;

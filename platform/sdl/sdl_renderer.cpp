@@ -17,6 +17,14 @@ namespace {
 
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// Source colour as it is (premultiplied) plus the destination times one minus
+// the source's alpha, for colour and alpha alike.
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD);
+}
+
 struct Box {
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     void add(engine::Vec2 p) {
@@ -53,7 +61,36 @@ void setClip(SDL_Renderer* r, const std::optional<engine::IntRect>& clip) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    // A renderer tells whether it can blend a mode only when a texture is given it.
+    if (SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        premultiplied_ = SDL_SetTextureBlendMode(probe, premultipliedBlend()) == 0;
+        SDL_DestroyTexture(probe);
+    }
+    SDL_ClearError();
+}
+
+const void* SdlRenderer::uploadPixels(const engine::Texture& texture, engine::IntRect region, int& pitch) {
+    const int w = texture.width();
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(texture.pixels().data());
+    const std::uint8_t* first = pixels + (static_cast<std::size_t>(region.y) * w + region.x) * 4;
+    if (!premultiplied_) {
+        pitch = w * 4;
+        return first;
+    }
+    pitch = region.width * 4;
+    uploadScratch_.resize(static_cast<std::size_t>(region.width) * region.height * 4);
+    std::uint8_t* out = uploadScratch_.data();
+    for (int y = 0; y < region.height; ++y) {
+        const std::uint8_t* in = first + static_cast<std::size_t>(y) * w * 4;
+        for (int x = 0; x < region.width; ++x, in += 4, out += 4) {
+            const unsigned a = in[3];
+            for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>((in[k] * a + 127) / 255);
+            out[3] = in[3];
+        }
+    }
+    return uploadScratch_.data();
+}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, u] : textures_) SDL_DestroyTexture(u.texture);
@@ -67,31 +104,33 @@ SDL_Texture* SdlRenderer::upload(const std::shared_ptr<engine::Texture>& texture
     if (it != textures_.end() && it->second.revision == texture->revision()) return it->second.texture;
 
     const int w = texture->width(), h = texture->height();
-    const auto* pixels = reinterpret_cast<const std::uint8_t*>(texture->pixels().data());
+    int pitch = 0;
     if (it == textures_.end()) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) {
             engine::logError(std::string("a texture could not be made: ") + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(t, premultiplied_ ? premultipliedBlend() : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, texture->filter() == engine::TextureFilter::Point ? SDL_ScaleModeNearest
                                                                                     : SDL_ScaleModeLinear);
         it = textures_.emplace(texture->id(), Uploaded{t, texture, 0}).first;
-        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+        const void* pixels = uploadPixels(*texture, texture->bounds(), pitch);
+        SDL_UpdateTexture(t, nullptr, pixels, pitch);
         ++stats_.fullUploads;
         stats_.uploadedPixels += static_cast<std::uint64_t>(w) * h;
     } else {
         engine::IntRect d = texture->dirtyRegion();
         // Changed with no dirty region left means another uploader took it: copy all.
         if (d.empty() || (d.width == w && d.height == h)) {
-            SDL_UpdateTexture(it->second.texture, nullptr, pixels, w * 4);
+            const void* pixels = uploadPixels(*texture, texture->bounds(), pitch);
+            SDL_UpdateTexture(it->second.texture, nullptr, pixels, pitch);
             ++stats_.fullUploads;
             stats_.uploadedPixels += static_cast<std::uint64_t>(w) * h;
         } else {
             SDL_Rect rect{d.x, d.y, d.width, d.height};
-            const std::uint8_t* first = pixels + (static_cast<std::size_t>(d.y) * w + d.x) * 4;
-            SDL_UpdateTexture(it->second.texture, &rect, first, w * 4);
+            const void* pixels = uploadPixels(*texture, d, pitch);
+            SDL_UpdateTexture(it->second.texture, &rect, pixels, pitch);
             ++stats_.partialUploads;
             stats_.uploadedPixels += static_cast<std::uint64_t>(d.width) * d.height;
         }
@@ -123,7 +162,9 @@ void SdlRenderer::drawBatch(const engine::TriangleBatch& batch) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         const engine::Vertex& in = batch.vertices[i];
         v[i].position = {in.position.x, in.position.y};
-        v[i].color = {channel(in.color.r), channel(in.color.g), channel(in.color.b), channel(in.color.a)};
+        // A premultiplied texture takes a premultiplied tint; plain colour keeps the ordinary blend.
+        const float k = t && premultiplied_ ? std::clamp(in.color.a, 0.0f, 1.0f) : 1.0f;
+        v[i].color = {channel(in.color.r * k), channel(in.color.g * k), channel(in.color.b * k), channel(in.color.a)};
         // SDL refuses coordinates outside 0..1; the list promises them, rounding may not.
         v[i].tex_coord = {std::clamp(in.uv.x, 0.0f, 1.0f), std::clamp(in.uv.y, 0.0f, 1.0f)};
     }
@@ -141,7 +182,7 @@ SDL_Texture* SdlRenderer::target(SDL_Texture*& slot, int width, int height, bool
     }
     slot = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                              streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, width, height);
-    if (slot) SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+    if (slot) SDL_SetTextureBlendMode(slot, premultiplied_ ? premultipliedBlend() : SDL_BLENDMODE_BLEND);
     return slot;
 }
 
@@ -194,7 +235,8 @@ void SdlRenderer::drawMaskedGroup(const DrawCommand& begin, const std::vector<co
                 p[0] = p[1] = p[2] = p[3] = 0;
                 continue;
             }
-            // Back to straight alpha for the ordinary blend.
+            // Composited as drawn (premultiplied), or back to straight alpha for the ordinary blend.
+            if (premultiplied_) continue;
             for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(std::min(255, p[k] * 255 / p[3]));
         }
         SDL_UpdateTexture(composite, &region, groupPixels_.data(), region.w * 4);

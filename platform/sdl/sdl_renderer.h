@@ -2,9 +2,13 @@
 // Draws engine draw lists onto any SDL_Renderer (a window's or a software
 // renderer on a surface) with SDL_RenderGeometry. A texture is uploaded once,
 // then only its dirty region each time it changes. Masked groups are drawn to
-// an offscreen target, read back, cut by the mask on the CPU and composited:
-// this needs only render targets and the built-in blend modes, so it works on
-// the software renderer as well as on hardware ones.
+// an offscreen target, read back, cut by the mask on the CPU and composited.
+//
+// Where the renderer takes a custom blend mode (every GPU renderer), textures
+// are uploaded with premultiplied alpha, tinted by premultiplied vertex
+// colours and blended as such, so filtering never darkens an edge with the
+// colour of clear texels. SDL's software renderer takes only the built-in
+// modes: there textures keep straight alpha, as the engine holds them.
 //
 // The list's coordinates are the renderer's logical pixels (the window owner
 // sets SDL_RenderSetLogicalSize to the list's size). Main thread only; the
@@ -48,6 +52,8 @@ public:
     const Stats& stats() const { return stats_; }
     std::size_t textureCount() const { return textures_.size(); }
     SDL_Renderer* renderer() const { return renderer_; }
+    // Whether textures are premultiplied (the renderer takes the blend mode).
+    bool premultiplied() const { return premultiplied_; }
 
 private:
     struct Uploaded {
@@ -60,7 +66,12 @@ private:
                          int width, int height);
     SDL_Texture* target(SDL_Texture*& slot, int width, int height, bool streaming);
 
+    // Pixels of `region` of `texture` as uploaded: premultiplied or not.
+    const void* uploadPixels(const engine::Texture& texture, engine::IntRect region, int& pitch);
+
     SDL_Renderer* renderer_;
+    bool premultiplied_ = false;
+    std::vector<std::uint8_t> uploadScratch_;
     std::unordered_map<std::uint64_t, Uploaded> textures_;
     SDL_Texture* groupTarget_ = nullptr;
     SDL_Texture* maskTarget_ = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/prefs/settings.h"
+#include "platform/sdl/library_output.h"
 #include "platform/sdl/sdl_application.h"
 
 namespace sdl {
@@ -98,8 +99,20 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     // The logical screen is drawn at half size in the default window: filter, don't drop pixels.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = "cannot start SDL video: " + sdlError();
+    // The display client libraries print their own complaints when there is
+    // no display; the error below says it in one line.
+    bool started = false;
+    withoutLibraryOutput([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    if (!started) {
+        error = "no display: SDL video cannot start: " + sdlError();
+        return nullptr;
+    }
+    // With no display SDL falls back to drivers that show nothing at all; a
+    // window there would play on unseen.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        error = "no display: SDL's video driver is \"" + driver + "\", which shows nothing (is DISPLAY set?)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -116,6 +129,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
 
     std::shared_ptr<SdlWindow> self(new SdlWindow(engine));
     self->window_ = window;
+    self->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width, settings.height};
     self->windowId_ = SDL_GetWindowID(window);
     // Before the renderer exists, so this watch sees pointer coordinates before
     // the renderer's own watch rewrites them into its logical size.
@@ -134,7 +148,7 @@ std::shared_ptr<SdlWindow> SdlWindow::open(engine::Engine& engine, const WindowS
         self->close();
         return nullptr;
     }
-    SDL_RenderSetLogicalSize(self->renderer_, kLogicalWidth, kLogicalHeight);
+    self->refreshLetterbox();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(self->renderer_, &info);
     self->rendererName_ = info.name ? info.name : "?";
@@ -199,9 +213,39 @@ bool SdlWindow::fullscreen() const {
 
 void SdlWindow::setFullscreen(bool on) {
     if (!window_ || on == fullscreen()) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    // SDL takes the display's size for the window's as soon as it asks the
+    // window manager for fullscreen. With no window manager (a bare X server)
+    // nobody acts on the request and the picture would be letterboxed for a
+    // window the display does not show, so the window is also moved and sized
+    // by hand: a window manager honours that or overrides it.
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        }
+    }
+    bool switched = SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!switched)
         engine::logWarning("Window: cannot switch fullscreen " + std::string(on ? "on" : "off") +
                            ": " + sdlError());
+    if (!on || !switched) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    refreshLetterbox();
+}
+
+void SdlWindow::refreshLetterbox() {
+    if (!renderer_) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    letterboxedWidth_ = w;
+    letterboxedHeight_ = h;
+    // Setting the logical size again makes SDL fit it to the output as it is now.
+    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
 }
 
 void SdlWindow::capture(const SDL_Event& e) {
@@ -288,6 +332,11 @@ void SdlWindow::handleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             setPaused(false);
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            refreshLetterbox();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             engine_->focusChanged.invoke(true);
             break;
@@ -309,6 +358,12 @@ void SdlWindow::pump(engine::Input& input, std::int64_t) {
     if (!window_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleWindowEvent(e);
+    // An output that changed size without an event (a display's scale) is caught here.
+    if (renderer_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (w != letterboxedWidth_ || h != letterboxedHeight_) refreshLetterbox();
+    }
 
     std::vector<Captured> batch;
     {

@@ -3,7 +3,10 @@
 // screen (1080 × 1920 pixels) letterboxed, its renderer, and the window's
 // input for the engine. The mouse and the first touch are the finger, escape
 // and the phone's back button are the back key; F11 switches desktop
-// fullscreen. Closing the window (or SIGTERM) asks the engine to quit;
+// fullscreen (the window is also placed over the display by hand, since with
+// no window manager nothing else would move it). The letterbox is worked out
+// again whenever the window's size, fullscreen state or display changes.
+// Closing the window (or SIGTERM) asks the engine to quit;
 // minimising raises Engine::pauseChanged and focus raises focusChanged.
 //
 // The window is an input backend: pump() runs at the start of every Input
@@ -49,7 +52,9 @@ class SdlWindow final : public engine::InputBackend {
   public:
     // Opens the window and its renderer, adds it to the engine's Input, sets
     // the engine's Screen to the logical size and presents every frame. Null
-    // with `error` set when there is no display or no renderer at all.
+    // with `error` set when there is no renderer at all, or no display: also
+    // when SDL falls back to a video driver that shows nothing ("offscreen",
+    // "dummy"); the error then starts "no display".
     static std::shared_ptr<SdlWindow> open(engine::Engine& engine, const WindowSettings& settings,
                                            std::string& error);
     ~SdlWindow() override;
@@ -68,6 +73,9 @@ class SdlWindow final : public engine::InputBackend {
     // How the logical screen sits in the window right now.
     ScreenMapping mapping() const;
     bool fullscreen() const;
+    // Switches desktop fullscreen; switching off puts the window back where
+    // and as large as it was (at start-up in fullscreen: the settings' size,
+    // centred).
     void setFullscreen(bool on);
 
     // Destroys the renderer and the window; pump() and present() then do nothing.
@@ -96,6 +104,8 @@ class SdlWindow final : public engine::InputBackend {
     void capture(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void setPaused(bool paused);
+    // Fits the logical screen into the renderer's output as it is now.
+    void refreshLetterbox();
 
     engine::Engine* engine_;  // pump() runs only inside this engine's frames
     SDL_Window* window_ = nullptr;
@@ -105,6 +115,11 @@ class SdlWindow final : public engine::InputBackend {
     bool hardware_ = false;
     bool watching_ = false;
     bool paused_ = false;
+    // Where the window was before fullscreen, screen points.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    } windowed_;
+    int letterboxedWidth_ = 0, letterboxedHeight_ = 0;
 
     std::mutex capturedMutex_;
     std::vector<Captured> captured_;

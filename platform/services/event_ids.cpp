@@ -1,5 +1,8 @@
 #include "platform/services/event_ids.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,12 +10,39 @@
 
 namespace services {
 
+namespace {
+
+// A forked child starts with a copy of its parent's generators; each would
+// then make the same ids as every other child. The count of forks seen tells
+// a generator to seed itself again.
+std::atomic<std::uint64_t> forks{0};
+const bool forkWatch = [] {
+    ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
+    return true;
+}();
+
+struct Generator {
+    std::mt19937_64 rng;
+    std::uint64_t seededAt = ~std::uint64_t{0};
+
+    std::mt19937_64& get() {
+        std::uint64_t now = forks.load(std::memory_order_relaxed);
+        if (seededAt != now) {
+            std::random_device device;
+            std::seed_seq seed{device(), device(), device(), device(), device(), device()};
+            rng.seed(seed);
+            seededAt = now;
+        }
+        return rng;
+    }
+};
+
+}  // namespace
+
 std::string makeUuid() {
-    thread_local std::mt19937_64 rng = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+    (void)forkWatch;
+    thread_local Generator generator;
+    std::mt19937_64& rng = generator.get();
     std::uint64_t hi = rng();
     std::uint64_t lo = rng();
     hi = (hi & 0xffffffffffff0fffull) | 0x0000000000004000ull;  // version 4

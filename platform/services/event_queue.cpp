@@ -253,7 +253,7 @@ std::unique_ptr<EventQueue> EventQueue::open(const std::filesystem::path& file,
 void EventQueue::load(std::vector<std::string>& problems) {
     const std::string name = file_.string();
     std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
+    if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
     if (ec) {
         problems.push_back(file_.parent_path().string() +
                            ": cannot create the folder: " + ec.message() +

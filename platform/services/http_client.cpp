@@ -14,8 +14,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How long the destructor waits for workers to notice they were stopped.
-constexpr auto kShutdownWait = std::chrono::seconds(1);
+// How long the destructor waits for workers to notice they were stopped. A
+// stopped read ends at once; a connect or a name lookup cannot be stopped, and
+// waiting on one would hold up the game's quit, so such a worker is left to
+// finish on its own.
+constexpr auto kShutdownWait = std::chrono::milliseconds(25);
 
 std::string seconds(double s) {
     char buf[32];

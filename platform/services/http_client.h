@@ -23,8 +23,9 @@ class HttpClient final : public WebRequests {
     // Ends every request still running: their completions are dropped and
     // their handles read as done with an error. Destroy the client on its
     // delivery thread (or once that thread has stopped), so that no completion
-    // is running meanwhile. Waits briefly for the workers; one stuck in the
-    // system resolver is left to finish on its own, touching nothing of ours.
+    // is running meanwhile. Waits a moment for the workers; one stuck in a
+    // connect or the system resolver is left to finish on its own, touching
+    // nothing of ours.
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/http_client.h"
@@ -142,21 +143,22 @@ void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t gene
     std::string error = request.error();
     bool throttled = request.status() == 429;
     if (error.empty()) {
-        try {
-            auto doc = nlohmann::json::parse(request.text());
-            if (!doc.is_object()) {
-                error = "the answer must be a JSON object of key to value";
-            } else {
-                for (const auto& [key, value] : doc.items()) {
-                    if (value.is_null()) {
-                        error = "the answer's member \"" + key + "\" is null";
-                        break;
-                    }
-                    values[key] = valueText(value);
+        // Nesting is bounded before anything is parsed: valueText prints nested
+        // values, one stack frame per level, on this thread.
+        engine::JsonTextError bad;
+        auto doc = engine::parseJsonText(request.text(), bad);
+        if (!doc) {
+            error = "the answer is not valid JSON " + bad.text();
+        } else if (!doc->is_object()) {
+            error = "the answer must be a JSON object of key to value";
+        } else {
+            for (const auto& [key, value] : doc->items()) {
+                if (value.is_null()) {
+                    error = "the answer's member \"" + key + "\" is null";
+                    break;
                 }
+                values[key] = valueText(value);
             }
-        } catch (const nlohmann::json::exception& e) {
-            error = std::string("the answer is not valid JSON: ") + e.what();
         }
     }
     TaskStatus endAs = TaskStatus::Completed;
@@ -292,13 +294,10 @@ void RemoteConfigService::loadStore() {
         report(engine::LogLevel::Error, "Remote configuration: " + file.string() + ": " + why +
                                             "; the stored values are ignored");
     };
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        reject(std::string("not valid JSON: ") + e.what());
-        return;
-    }
+    engine::JsonTextError bad;
+    auto parsed = engine::parseJsonText(*text, bad);
+    if (!parsed) return reject("not valid JSON " + bad.text());
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) return reject("must be a JSON object");
     auto time = doc.find("fetchTime");
     if (time == doc.end() || !time->is_number_integer()) {

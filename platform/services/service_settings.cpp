@@ -120,7 +120,8 @@ std::optional<ServiceSettings> readServiceSettings(const engine::Settings& setti
         std::size_t* target;
     } counts[] = {
         {"analyticsQueueMaxEvents", 1, 1e6, &a.queue.maxEvents},
-        {"analyticsQueueMaxBytes", 4096, 1e9, &a.queue.maxBytes},
+        // The file holds up to about twice this; a reader refuses files far larger.
+        {"analyticsQueueMaxBytes", 4096, 64 << 20, &a.queue.maxBytes},
         {"analyticsBatchMaxEvents", 1, 1000, &a.batchMaxEvents},
         {"analyticsDebugRecordMaxBytes", 1024, 1e9, &a.debugRecordMaxBytes},
     };

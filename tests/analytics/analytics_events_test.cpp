@@ -28,6 +28,15 @@ protected:
     void recordUserProperty(const std::string&, const std::string&) override { throw 42; }
 };
 
+class ThrowingAttribution final : public services::IAttributionService {
+public:
+    int flushes = 0;
+    void sendEvent(const std::string&, const services::AttributionValues&) override {
+        throw std::runtime_error("sdk down");
+    }
+    void flush() override { ++flushes; }
+};
+
 struct ErrorLog {
     ErrorLog() {
         engine::setConsoleLogging(false);
@@ -78,17 +87,41 @@ TEST(AnalyticsEvents, AFailingServiceIsLoggedAndPlayGoesOn) {
     EXPECT_EQ(log.lines[1], "analytics: user property days_playing failed");
 }
 
-TEST(AnalyticsEvents, TheServiceIsFlushedOnPauseAndQuit) {
+TEST(AnalyticsEvents, AttributionEventsReachTheInstalledSdk) {
+    EXPECT_NO_THROW(analytics::sendAttributionEvent("af_inters_api_called"));
+    engine::Engine engine;
+    auto sdk = std::make_shared<services::RecordingAttributionService>();
+    analytics::install(engine, std::make_shared<RecordingAnalyticsService>(), sdk);
+    analytics::sendAttributionEvent("impdau_inter_passed", {{"ImpdauPassed", "1"}});
+    ASSERT_EQ(sdk->sent.size(), 1u);
+    EXPECT_EQ(sdk->sent[0].name, "impdau_inter_passed");
+    EXPECT_EQ(sdk->sent[0].values, (services::AttributionValues{{"ImpdauPassed", "1"}}));
+}
+
+TEST(AnalyticsEvents, AFailingAttributionSdkIsLoggedAndPlayGoesOn) {
+    ErrorLog log;
+    engine::Engine engine;
+    analytics::install(engine, std::make_shared<RecordingAnalyticsService>(),
+                       std::make_shared<ThrowingAttribution>());
+    EXPECT_NO_THROW(analytics::sendAttributionEvent("af_rewarded_ad_completed"));
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "analytics: attribution event af_rewarded_ad_completed failed: sdk down"});
+}
+
+TEST(AnalyticsEvents, TheServicesAreFlushedOnPauseAndQuit) {
     auto service = std::make_shared<ThrowingService>();
+    auto sdk = std::make_shared<ThrowingAttribution>();
     {
         engine::Engine engine;
-        analytics::install(engine, service);
+        analytics::install(engine, service, sdk);
         engine.pauseChanged.invoke(false);
         EXPECT_EQ(service->flushes, 0);
         engine.pauseChanged.invoke(true);
         EXPECT_EQ(service->flushes, 1);
+        EXPECT_EQ(sdk->flushes, 1);
         engine.quit();
         EXPECT_EQ(service->flushes, 2);
+        EXPECT_EQ(sdk->flushes, 2);
     }
 }
 

@@ -6,17 +6,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/game_run_support.h"
+#include "platform/services/local_server.h"
 #include "platform/engine/render/texture.h"
 #include "platform/media/sdl_media_source.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using json = nlohmann::json;
 using Trace = std::vector<json>;
 using testing_support::eventsWith;
@@ -110,6 +114,37 @@ TEST_F(GameLoopTest, FreshInstallStartsTheFirstLevelAndShowsTheTutorialOnce) {
     EXPECT_TRUE(eventsWith(second, kTutorialShown).empty());
 }
 
+// A remote configuration nested 100,000 deep is refused with an error naming
+// the place, and the first level is still played and solved after it.
+TEST_F(GameLoopTest, ARemoteConfigurationNestedTooDeepIsRefusedAndPlayGoesOn) {
+    test_servers::HttpServer server;
+    const std::string deep = R"({"Vantrel_Config_2_0":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
+    server.server.Get("/config", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(deep, "application/json");
+    });
+    server.start();
+    write("settings.json", json{{"remoteConfigUrl", server.url("/config")}}.dump());
+    // The fetch starts with the main scene, a frame before the first level,
+    // so the level is up by the time the tap comes.
+    Trace trace = play("deep", R"([
+      {"waitFor": {"kind": "log", "text": "Fetch failed for unknown reason", "timeout": 600}},
+      {"wait": 1},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"quit": true}
+    ])", "data", "--settings '" + path("settings.json") + "'");
+    Trace refused = eventsWith(
+        trace, {{"kind", "log"},
+                {"level", "warning"},
+                {"text", "Remote configuration: fetch from " + server.url("/config") +
+                             " failed: the answer is not valid JSON at line 1, column 1022: "
+                             "arrays and objects nested more than 1000 deep"}});
+    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_TRUE(inOrder(trace, {{{"kind", "log"}, {"text", "Fetch encountered an error."}},
+                                {{"kind", "level"}, {"action", "completed"}, {"key", "Level2"}}}));
+}
+
 TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
     // At the frontier: every counter moves, and a relaunch goes on from there.
     play("frontier", R"([
@@ -158,6 +193,32 @@ TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
     EXPECT_EQ(prefs["levelUnlockAmount"], 2) << prefs.dump();
     EXPECT_EQ(prefs["LevelWinAmount"], 2) << prefs.dump();
 }
+
+// A folder stands where the store keeps its previous copy or writes its next
+// one. The solve still reaches prefs.json, with one error, not one per save.
+class StrayFolderTest : public GameLoopTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(StrayFolderTest, SolvedLevelStillReachesTheStore) {
+    // A returning player: every save replaces a main file, so the backup is written too.
+    write("data/prefs.json", R"({"format": 1, "values": {"IsDoneTutorial": {"int": 1}}})");
+    write(std::string("data/") + GetParam() + "/keep.txt", "someone's file");
+    Trace run = play("solve", kSolveFirstLevel);
+    ASSERT_FALSE(eventsWith(run, {{"kind", "level"}, {"action", "completed"}}).empty());
+    std::ifstream in(dir / "data" / "prefs.json");
+    json stored = json::parse(in, nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["values"]["levelUnlockAmount"], (json{{"int", 1}})) << stored.dump();
+    Trace errors = eventsWith(run, {{"kind", "log"}, {"level", "error"}});
+    ASSERT_EQ(errors.size(), 1u) << json(errors).dump();
+    EXPECT_NE(errors[0]["text"].get<std::string>().find(GetParam()), std::string::npos) << errors[0].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StrayFolderTest, testing::Values("prefs.json.bak", "prefs.json.tmp"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, '.');
+                             return name;
+                         });
 
 struct LoadingCase {
     const char* settings;  // a --settings file; none when empty
@@ -254,6 +315,134 @@ TEST_F(GameLoopTest, ScreenshotsShowTheLoadingScreenThenTheFirstLevel) {
     EXPECT_LT(before.dominantShare, 0.98) << hex(before.dominant);
     EXPECT_LT(after.dominantShare, 0.98) << hex(after.dominant);
     EXPECT_NE(hex(before.dominant), hex(after.dominant));
+}
+
+// A stored preferences file holding these values ({"int": …} or {"string": …} each).
+std::string prefsFile(const json& values) {
+    return json{{"format", 1}, {"values", values}}.dump();
+}
+
+const json kStoredConfig = {
+    {"string", R"({"EnableLevelBonus":true,"StageOrder":"3, 2"})"}};
+
+// Solves the level on screen (a tap inside both placeholders' targets), then
+// presses Next and waits for the bonus area to open.
+constexpr const char* kSolveIntoBonus = R"([
+  {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
+  {"tap": [1.4, 0.8]},
+  {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+  {"click": "Next Button"},
+  {"waitFor": {"kind": "popup", "name": "BonusLevelManager", "action": "show", "timeout": 20}},
+  {"quit": true}
+])";
+
+TEST_F(GameLoopTest, TheStoredConfigurationOrdersAnOfflineLaunchAndSwitchesItsBonusLevels) {
+    write("data/prefs.json", prefsFile({{"Vantrel_Config_2_0", kStoredConfig}}));
+    Trace started = eventsWith(play("order", kStartAndQuit), kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["key"], "Level3");
+    EXPECT_EQ(started[0]["index"], 0);
+
+    // The switch stored with that order opens the bonus area after the level
+    // that unlocks it (the sixth solved at the frontier, played past the end
+    // of this two-level order).
+    write("bonus/prefs.json",
+          prefsFile({{"Vantrel_Config_2_0", kStoredConfig},
+                     {"CurrentLevel", {{"int", 5}}},
+                     {"CurrentLevelDisplayKey", {{"int", 5}}},
+                     {"levelUnlockAmount", {{"int", 5}}},
+                     {"IsDoneTutorial", {{"int", 1}}}}));
+    Trace bonus = play("bonus", kSolveIntoBonus, "bonus");
+    started = eventsWith(bonus, kLevelStarted);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0]["index"], 5);
+    EXPECT_EQ(started[1]["index"], 6);
+    EXPECT_EQ(eventsWith(bonus, {{"kind", "popup"}, {"name", "BonusLevelManager"}}).size(), 1u);
+}
+
+TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch) {
+    test_servers::HttpServer server;
+    server.server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        json body = {{"Vantrel_Config_2_0", kStoredConfig["string"]}};
+        res.set_content(body.dump(), "application/json");
+    });
+    server.start();
+    write("settings.json", json{{"remoteConfigUrl", server.url("/config")}}.dump());
+    play("online", R"([
+      {"waitFor": {"kind": "prefs", "action": "set", "key": "Vantrel_Config_2_0", "timeout": 30}},
+      {"quit": true}
+    ])", "data", "--settings '" + path("settings.json") + "'");
+    json prefs = storedPrefs();
+    EXPECT_EQ(prefs.value("Vantrel_Config_2_0", ""), kStoredConfig["string"]) << prefs.dump();
+
+    Trace started = eventsWith(play("offline", kStartAndQuit), kLevelStarted);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0]["key"], "Level3");
+    EXPECT_EQ(started[0]["index"], 0);
+}
+
+TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
+    // The default order names many levels this build does not ship: after
+    // Level2 and Level3 the next position comes from the shuffled tail.
+    write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", 1}}},
+                                        {"CurrentLevelDisplayKey", {{"int", 1}}},
+                                        {"levelUnlockAmount", {{"int", 1}}},
+                                        {"IsDoneTutorial", {{"int", 1}}}}));
+    Trace trace = play("tail", R"([
+      {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "index": 1, "timeout": 20}},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"click": "Next Button"},
+      {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
+      {"quit": true}
+    ])");
+    Trace started = eventsWith(trace, kLevelStarted);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_TRUE(started[1]["key"] == "Level2" || started[1]["key"] == "Level3") << started[1];
+    EXPECT_TRUE(eventsWith(trace, {{"kind", "log"}, {"level", "error"}}).empty());
+    // The levels the default order names and this build lacks: one warning.
+    std::vector<std::string> leftOut;
+    for (const json& e : eventsWith(trace, {{"kind", "log"}, {"level", "warning"}}))
+        if (e["text"].get<std::string>().find("no level in this build") != std::string::npos)
+            leftOut.push_back(e["text"]);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_NE(leftOut[0].find("Level9, "), std::string::npos) << leftOut[0];
+
+    json prefs = storedPrefs();
+    EXPECT_EQ(prefs["CurrentLevel"], 2) << prefs.dump();
+    EXPECT_EQ(prefs["levelUnlockAmount"], 2) << prefs.dump();
+}
+
+TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
+    // A damaged install: both shipped levels are there but unreadable.
+    fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
+    write("assets/levels/Level2.json", "{\"objects\": [");
+    write("assets/levels/Level3.json", "not a level");
+    write("script.json", R"([
+      {"waitFor": {"kind": "popup", "name": "NoLevelNotice", "action": "show", "timeout": 20}},
+      {"wait": 3},
+      {"key": "back"},
+      {"wait": 30}
+    ])");
+    auto r = runGame("--headless --max-seconds 60 --assets '" + path("assets") + "' --script '" +
+                     path("script.json") + "' --trace '" + path("t.jsonl") + "' --screenshot '" +
+                     path("shot.png") + "' --at 8.5 " + dataArg());
+    EXPECT_EQ(r.status, 0) << r.output;
+    Trace trace = readTrace("t.jsonl");
+    Trace shown = eventsWith(trace, {{"kind", "popup"}, {"name", "NoLevelNotice"}, {"action", "show"}});
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_LT(shown[0]["t"].get<double>(), 8.5);
+    // The back key ends the run long before the script's last wait would.
+    ASSERT_FALSE(trace.empty());
+    EXPECT_LT(trace.back()["t"].get<double>(), shown[0]["t"].get<double>() + 5);
+    EXPECT_EQ(eventsWith(trace, {{"kind", "screenshot"}}).size(), 1u);
+    EXPECT_TRUE(eventsWith(trace, kLevelStarted).empty());
+
+    media::SdlMediaSource media;
+    auto shot = media.loadPng(dir / "shot.png");
+    ASSERT_TRUE(shot) << shot.error;
+    Palette notice = paletteOf(*shot.image);
+    EXPECT_LT(notice.dominantShare, 0.98) << hex(notice.dominant);
 }
 
 // A script that plays the first level into the second, with the step

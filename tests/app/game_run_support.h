@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -22,8 +23,9 @@ struct RunResult {
 };
 
 // Runs the game with `args` and no display; stdout and stderr are captured.
-inline RunResult runGame(const std::string& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+// `env` is put before the command, as `env`'s own arguments ("-u X", "X=1").
+inline RunResult runGame(const std::string& args, const std::string& env = "") {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" +
                       std::string(BT_GAME_EXE) + "' " + args + " 2>&1";
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -53,6 +55,16 @@ protected:
     std::string path(const std::string& name) const { return (dir / name).string(); }
     std::string dataArg(const std::string& folder = "data") const {
         return "--data-dir '" + path(folder) + "'";
+    }
+    // A copy of the shipped assets under `name`, for a test to spoil.
+    std::string copyAssets(const std::string& name = "assets") const {
+        std::filesystem::copy(std::filesystem::path(BT_SOURCE_DIR) / "assets", dir / name,
+                              std::filesystem::copy_options::recursive);
+        return path(name);
+    }
+    std::string readText(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     void write(const std::string& name, const std::string& text) const {
         std::filesystem::create_directories((dir / name).parent_path());

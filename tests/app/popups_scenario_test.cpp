@@ -30,6 +30,10 @@ using testing_support::runGame;
 using testing_support::Trace;
 
 constexpr const char* kLoadingOff = R"("minLoadingTime": 0)";
+// Headless runs have ads off unless asked; these ask for them, shown by the
+// stand-in's panels, or with no provider at all.
+constexpr const char* kStandIn = R"("enableAds": true, "adStandIn": true)";
+constexpr const char* kNoProvider = R"("enableAds": true)";
 
 struct Shot {
     std::string name;
@@ -156,7 +160,7 @@ constexpr const char* kHints = R"([
 ])";
 
 TEST_F(PopupsScenarioTest, TheFirstHintIsFreeAndLaterOnesCostOneVideoPerLevel) {
-    Trace first = play("hints", kHints, "", "learn");
+    Trace first = play("hints", kHints, kStandIn, "learn");
     // The first level's hint opens without a video.
     Trace firstHint = eventsWith(first, kHintShown);
     ASSERT_EQ(firstHint.size(), 3u);
@@ -170,7 +174,7 @@ TEST_F(PopupsScenarioTest, TheFirstHintIsFreeAndLaterOnesCostOneVideoPerLevel) {
     const std::vector<Shot> shots = {{"free.png", stepTime(first, 2) - 0.05},
                                      {"unbought.png", stepTime(first, 13) - 0.05},
                                      {"bought.png", stepTime(first, 19) - 0.05}};
-    Trace again = play("hints", kHints, "", "shots", shots);
+    Trace again = play("hints", kHints, kStandIn, "shots", shots);
     EXPECT_EQ(countOf(again, {{"kind", "screenshot"}}), 3);
     EXPECT_FALSE(pixel("free.png", kBadgeX, kBadgeY).near(kCoral));
     EXPECT_TRUE(pixel("unbought.png", kBadgeX, kBadgeY).near(kCoral));
@@ -258,7 +262,7 @@ TEST_F(PopupsScenarioTest, NextPressedTwiceLoadsOneLevelUnderACurtainThatRunsWhi
       {"click": "Close Ad"},
       {"wait": 1},
       {"quit": true}
-    ])");
+    ])", kStandIn);
     EXPECT_EQ(countOf(trace, {{"kind", "ad"}, {"action", "interstitial"}}), 1);
     EXPECT_EQ(countOf(trace, {{"kind", "level"}, {"action", "loaded"}, {"key", "Level3"}}), 1);
     EXPECT_EQ(countOf(trace, {{"kind", "popup"}, {"name", "WinPopup"}, {"action", "hide"}}), 1);
@@ -352,7 +356,7 @@ TEST_F(PopupsScenarioTest, WithAdsOffARewardedRequestGrantsAtOnceAndSendsNothing
 
     // With ads on, the same tap goes to the ad network's stand-in and is reported.
     storePrefs("on", kOnTheSecondLevel);
-    Trace on = play("on", kTapHintOnLevel3, "", "on");
+    Trace on = play("on", kTapHintOnLevel3, kStandIn, "on");
     EXPECT_EQ(countOf(on, kHintShown), 0);  // the panel is still up
     EXPECT_EQ(countOf(on, dropped), 1);
     EXPECT_EQ(countOf(on, impression), 1);
@@ -360,13 +364,13 @@ TEST_F(PopupsScenarioTest, WithAdsOffARewardedRequestGrantsAtOnceAndSendsNothing
 
 TEST_F(PopupsScenarioTest, WithNoProviderTheNoticeShowsForASecondAndNothingIsGranted) {
     storePrefs("learn", kOnTheSecondLevel);
-    Trace first = play("none", kTapHintOnLevel3, R"("adStandIn": false)", "learn");
+    Trace first = play("none", kTapHintOnLevel3, kNoProvider, "learn");
     EXPECT_EQ(countOf(first, kHintVideo), 1);
     EXPECT_EQ(countOf(first, kHintShown), 0);
     EXPECT_EQ(countOf(first, {{"kind", "log"}, {"text", "No Banners Available"}}), 1);
     const double tap = stepTime(first, 2);
     storePrefs("shots", kOnTheSecondLevel);
-    play("none", kTapHintOnLevel3, R"("adStandIn": false)", "shots",
+    play("none", kTapHintOnLevel3, kNoProvider, "shots",
          {{"notice.png", tap + 0.5}, {"gone.png", tap + 1.3}});
     EXPECT_TRUE(pixel("notice.png", 965, 1160).near(kInk));
     EXPECT_FALSE(pixel("gone.png", 965, 1160).near(kInk));
@@ -395,11 +399,11 @@ TEST_F(PopupsScenarioTest, TheBackKeyClosesTheTopPanelFirstThenTheNextThenReache
       {"quit": true}
     ])";
     storePrefs("learn", prefs);
-    Trace first = play("back", script, "", "learn");
+    Trace first = play("back", script, kStandIn, "learn");
     EXPECT_EQ(countOf(first, {{"kind", "prefs"}, {"key", "RateIndexKey"}, {"value", 4}}), 1);
     const double b1 = stepTime(first, 6), b2 = stepTime(first, 8), b3 = stepTime(first, 10);
     storePrefs("shots", prefs);
-    Trace trace = play("back", script, "", "shots",
+    Trace trace = play("back", script, kStandIn, "shots",
                        {{"both.png", b1 - 0.1}, {"rate.png", b2 - 0.1}, {"none.png", b3 - 0.1}, {"end.png", b3 + 0.4}});
     // The interstitial is on top, then only the rate popup, then neither.
     EXPECT_TRUE(pixel("both.png", 540, 300).near(kNight));
@@ -442,7 +446,7 @@ TEST_F(PopupsScenarioTest, ThreeLevelsInARowFollowTheRoadOfALevel) {
       {"wait": 0.5},
       {"quit": true}
     ])";
-    Trace trace = play("road", script, "", "data", {}, "--assets '" + assets.string() + "'");
+    Trace trace = play("road", script, kStandIn, "data", {}, "--assets '" + assets.string() + "'");
 
     std::vector<json> road;
     const char* keys[] = {"Level2", "Level3", "Level9"};

@@ -43,8 +43,8 @@ protected:
         engine::GameObject& picture = engine.createChild(root, "picture");
         picture.transform().setLocalPosition({0, 2, 0});
         picture.addComponent<engine::BoxCollider2D>()->setSize({4, 4});
-        mainEraser = picture.addComponent<standin::Erase2D>();
-        layer = engine.createChild(root, "layer").addComponent<standin::Erase2D>();
+        mainEraser = erasable(picture);
+        layer = erasable(engine.createChild(root, "layer"));
 
         controller->levelBase.reset(level);
         controller->itemDrags = {eraser, pencil};
@@ -67,6 +67,12 @@ protected:
         t->collider.reset(o.getComponent<engine::Collider2D>());
         return t;
     }
+    // A small picture to erase, made before its eraser takes its copy.
+    Erase2D* erasable(engine::GameObject& o) {
+        o.addComponent<engine::SpriteRenderer>()->setSprite(
+            engine::Sprite::whole(std::make_shared<engine::Texture>(8, 8, engine::Rgba8{9, 9, 9, 255})));
+        return o.addComponent<Erase2D>();
+    }
     engine::Collider2D* pictureCollider() {
         return mainEraser->gameObject().getComponent<engine::Collider2D>();
     }
@@ -80,8 +86,8 @@ protected:
     engine::SpriteRenderer* cross = nullptr;
     ItemDrag* eraser = nullptr;
     ItemDrag* pencil = nullptr;
-    standin::Erase2D* mainEraser = nullptr;
-    standin::Erase2D* layer = nullptr;
+    Erase2D* mainEraser = nullptr;
+    Erase2D* layer = nullptr;
     int downs = 0;
     int ups = 0;
 };

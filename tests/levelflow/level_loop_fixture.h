@@ -37,7 +37,9 @@
 #include "platform/services/haptics.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
+#include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
+#include "puzzles/draw_move_erase/draw_erase_components.h"
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "ui/effects_registration.h"
 #include "ui/popup_scene.h"
@@ -97,6 +99,8 @@ protected:
         registerLevelflowComponents(registry);
         registerLevelflowStandins(registry);
         registerDragComponents(registry);
+        registerDrawEraseComponents(registry);
+        registerFindPickComponents(registry);
         registry.add<engine::SpriteRenderer>("SpriteRenderer");
         registry.add<engine::RectTransform>("RectTransform");
         auto opened =
@@ -130,7 +134,7 @@ protected:
     }
 
     // Puts a remote configuration with this stage order (and bonus switch) in
-    // the scene, and its stored copy, which the game manager's start-up reloads.
+    // the scene, and its stored copy.
     void configure(const std::string& stageOrder, bool enableLevelBonus = false) {
         auto* remote = engine.createObject("RemoteConfig").addComponent<RemoteConfigControl>();
         remote->configVersion.StageOrder = stageOrder;

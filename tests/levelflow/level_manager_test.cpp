@@ -10,15 +10,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
 
 #include "audio/sound_ex.h"
 #include "audio/sound_manager.h"
+#include "core/base_scene.h"
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_state.h"
+#include "platform/services/service_settings.h"
+#include "platform/services/web_request.h"
 #include "progress/data_manager.h"
 #include "progress/level_order.h"
 #include "support/skeleton_fixture.h"
@@ -35,9 +41,9 @@ using Strings = std::vector<std::string>;
 TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheHandOnce) {
     LevelManager& m = startLoop();
     ASSERT_TRUE(m.isPlay);
-    EXPECT_EQ(m.LevelAmount(), 109);
-    EXPECT_EQ(Strings(m.index.begin(), m.index.begin() + 4),
-              (Strings{"Level2", "Level3", "Level9", "Level15"}));
+    // The default order's levels that these assets hold, in that order.
+    EXPECT_EQ(m.index, (Strings{"Level2", "Level3", "Level9", "Level15", "Level18", "Level4",
+                                "Level10", "Level5"}));
     EXPECT_EQ(m.levelTable.levelKeys, m.index);
     EXPECT_THAT(levelKeys("loaded"), ElementsAre("Level2"));
     EXPECT_THAT(levelKeys("started"), ElementsAre("Level2"));
@@ -301,32 +307,74 @@ TEST_F(LevelLoopTest, AnIdleLevelShowsTheHintHandOnceAfterTwentySeconds) {
     EXPECT_EQ(m.timePlay, 0);
 }
 
+struct OrderCase {
+    const char* name;
+    const char* stageOrder;
+    Strings wantIndex;
+    Strings wantNamed;  // keys the warnings name
+    int wantWarnings;
+};
+
+class ShippedLevelsTest : public LevelLoopTest, public testing::WithParamInterface<OrderCase> {};
+
+TEST_P(ShippedLevelsTest, EntriesNamingNoLevelOfThisBuildAreLeftOutOfThePlayOrder) {
+    const OrderCase& c = GetParam();
+    configure(c.stageOrder);
+    LevelManager& m = startLoop();
+    ASSERT_TRUE(m.isPlay);
+    EXPECT_EQ(m.index, c.wantIndex);
+    EXPECT_EQ(m.levelTable.levelKeys, m.index);
+    EXPECT_EQ(m.levelTable.RandomLevel, MakeRandomLevel(m.index));
+    Strings warnings = messages(engine::LogLevel::Warning);
+    EXPECT_EQ(static_cast<int>(warnings.size()), c.wantWarnings) << testing::PrintToString(warnings);
+    for (const std::string& key : c.wantNamed)
+        EXPECT_THAT(warnings, testing::Contains(HasSubstr(key + ","))) << key;
+    // No load is tried for them, so nothing fails and no counter moves.
+    EXPECT_EQ(count("levelLoader.Status Failed"), 0);
+    EXPECT_TRUE(messages(engine::LogLevel::Error).empty());
+    EXPECT_EQ(DataManager::CurrentLevel(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ShippedLevelsTest,
+    testing::Values(
+        OrderCase{"SomeMissing", "2, 6, 3, 7, 9", {"Level2", "Level3", "Level9"}, {"Level6"}, 1},
+        // None shipped: the default order's shipped levels, as for an order
+        // with no number at all.
+        OrderCase{"NoneShipped",
+                  "6, 7, 8",
+                  {"Level2", "Level3", "Level9", "Level15", "Level18", "Level4", "Level10", "Level5"},
+                  {"Level6", "Level7"},
+                  2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SkipCase {
     const char* name;
     const char* stageOrder;
-    int current, unlock;
+    int current, display, unlock;
     const char* wantKey;
-    int wantCurrent, wantUnlock;
-    Strings wantMissing;
+    int wantCurrent;
+    Strings wantBroken;
 };
 
 class UnloadableLevelTest : public LevelLoopTest, public testing::WithParamInterface<SkipCase> {};
 
-TEST_P(UnloadableLevelTest, ALevelThatCannotBeLoadedIsSkippedForTheNextThatLoads) {
+TEST_P(UnloadableLevelTest, ALevelThatCannotBeReadIsSkippedAndOnlyThePositionMoves) {
     const SkipCase& c = GetParam();
     configure(c.stageOrder);
     DataManager::SetCurrentLevel(c.current);
-    DataManager::SetCurrentLevelDisplay(c.current);
+    DataManager::SetCurrentLevelDisplay(c.display);
     DataManager::SetLevelUnlockAmount(c.unlock);
     LevelManager& m = startLoop();
     ASSERT_TRUE(m.isPlay);
     EXPECT_THAT(levelKeys("started"), ElementsAre(c.wantKey));
     EXPECT_EQ(DataManager::CurrentLevel(), c.wantCurrent);
-    EXPECT_EQ(DataManager::CurrentLevelDisplay(), c.wantCurrent);
-    EXPECT_EQ(DataManager::levelUnlockAmount(), c.wantUnlock);
-    EXPECT_EQ(count("levelLoader.Status Failed"), static_cast<int>(c.wantMissing.size()));
+    // The display counter and the frontier count levels played, not positions tried.
+    EXPECT_EQ(DataManager::CurrentLevelDisplay(), c.display);
+    EXPECT_EQ(DataManager::levelUnlockAmount(), c.unlock);
+    EXPECT_EQ(count("levelLoader.Status Failed"), static_cast<int>(c.wantBroken.size()));
     Strings errors = messages(engine::LogLevel::Error);
-    for (const std::string& key : c.wantMissing)
+    for (const std::string& key : c.wantBroken)
         EXPECT_THAT(errors, testing::Contains(HasSubstr("Level " + key + " ("))) << key;
     EXPECT_THAT(analytics->levels("level_engage"),
                 ElementsAre("Level " + std::to_string(c.wantCurrent)));
@@ -335,22 +383,68 @@ TEST_P(UnloadableLevelTest, ALevelThatCannotBeLoadedIsSkippedForTheNextThatLoads
 INSTANTIATE_TEST_SUITE_P(
     Skip, UnloadableLevelTest,
     testing::Values(
-        // Level6 is missing and Level4 is broken: at the frontier the frontier moves past them.
-        SkipCase{"AtTheFrontier", "2, 6, 4, 3, 9", 1, 1, "Level3", 3, 3, {"Level6", "Level4"}},
-        SkipCase{"OnAReplay", "2, 6, 3, 9, 15", 1, 4, "Level3", 2, 4, {"Level6"}}),
+        // Level4 is there but broken; Level6 is not shipped and never tried.
+        SkipCase{"AtTheFrontier", "2, 6, 4, 3, 9", 1, 1, 1, "Level3", 2, {"Level4"}},
+        SkipCase{"OnAReplay", "2, 4, 3, 9, 15", 1, 1, 4, "Level3", 2, {"Level4"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelLoopTest, WhenNoLevelLoadsTheRetriesStopAndTheCountersStay) {
+TEST_F(LevelLoopTest, AfterASkippedLevelTheRateAndBonusChecksStillSeeEveryLevelPassed) {
+    // Level4 (position 2) cannot be read. The dialog and the bonus level are
+    // due with the third level actually passed at the frontier.
+    configure("2, 3, 4, 9, 10");
+    DataManager::SetIsDoneTutorials(true);
+    DataManager::SetCurrentLevel(1);
+    DataManager::SetCurrentLevelDisplay(1);
+    DataManager::SetLevelUnlockAmount(1);
+    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    LevelManager& m = startLoop([](LevelManager& lm) {
+        lm.levelRate = {4};
+        lm.levelShowLevelBonus = {4};
+    });
+    auto solveAndNext = [&](std::size_t startedBefore) {
+        m.CurrentLevel->CompleteLevel();
+        runSeconds(1.1);
+        popups.win->BtnNext();
+        return runUntil([&] { return levelKeys("started").size() == startedBefore + 1; });
+    };
+    ASSERT_TRUE(solveAndNext(1));
+    EXPECT_THAT(levelKeys("started"), ElementsAre("Level3", "Level9"));
+    EXPECT_EQ(rootsNamed("Rate(Clone)"), 0);
+    EXPECT_TRUE(bonus->unlocked.empty());
+    ASSERT_TRUE(solveAndNext(2));
+    EXPECT_EQ(DataManager::CurrentLevelDisplay(), 3);
+    EXPECT_EQ(DataManager::levelUnlockAmount(), 3);
+    EXPECT_EQ(DataManager::RateIndex(), 3);
+    EXPECT_EQ(rootsNamed("Rate(Clone)"), 1);
+    EXPECT_THAT(bonus->unlocked, ElementsAre(0));
+    EXPECT_EQ(DataManager::currentLevelBonus(), 0);
+}
+
+TEST_F(LevelLoopTest, WhenNoLevelLoadsTheScreenSaysSoAndTheBackKeyLeaves) {
     configure("6, 7, 4");
+    engine.createObject("Main").addComponent<BaseScene>();
     LevelManager& m = startLoop();
     run(300);
     EXPECT_FALSE(m.isPlay);
-    EXPECT_EQ(count("levelLoader.Status Failed"), 3);
+    EXPECT_EQ(count("levelLoader.Status Failed"), 1);
     EXPECT_THAT(messages(engine::LogLevel::Error),
                 testing::Contains(HasSubstr("No level could be loaded from play position 0")));
     EXPECT_EQ(DataManager::CurrentLevel(), 0);
     EXPECT_EQ(engine.service<engine::Assets>()->pendingCount(), 0u);
     EXPECT_TRUE(levelKeys("loaded").empty());
+    EXPECT_EQ(rootsNamed("No Levels(Clone)"), 1);
+    EXPECT_EQ(popupEvents("NoLevelNotice", "show"), 1);
+
+    // Trying again (a bonus level closing) keeps the one notice.
+    m.InitLevel();
+    run(60);
+    EXPECT_EQ(rootsNamed("No Levels(Clone)"), 1);
+    EXPECT_EQ(popupEvents("NoLevelNotice", "show"), 1);
+
+    EXPECT_FALSE(engine.quitRequested());
+    input->keyPress(engine.time().frameCount() + 1, engine::Key::Escape);
+    run(3);
+    EXPECT_TRUE(engine.quitRequested());
 }
 
 TEST_F(LevelLoopTest, ALevelObjectWithoutALevelComponentNeverStarts) {
@@ -366,22 +460,132 @@ TEST_F(LevelLoopTest, ALevelObjectWithoutALevelComponentNeverStarts) {
 }
 
 TEST_F(LevelLoopTest, AFailedPreloadStillStartsTheLevel) {
-    configure("2, 6");
+    configure("2, 4");
     LevelManager& m = startLoop();
     EXPECT_TRUE(m.isPlay);
     EXPECT_FALSE(m.isLoadNextLevelSuccess);
 }
 
-TEST_F(LevelLoopTest, ALostConnectionShowsOneReusedPopup) {
+TEST_F(LevelLoopTest, ABuildShippingNoLevelOfTheOrderShowsTheNoticeAndLoadsNothing) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("levelflow_empty_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "resources" / "UI");
+    std::filesystem::create_directories(dir / "levels");
+    std::ofstream(dir / "catalogue.json") << R"({"keyFolders": ["levels"], "resourceFolder": "resources"})";
+    std::filesystem::copy_file(BT_SOURCE_DIR "/tests/data/levelflow/resources/UI/No Levels.json",
+                               dir / "resources" / "UI" / "No Levels.json");
+    auto opened = engine::Assets::open(engine, dir, {}, registry);
+    ASSERT_TRUE(opened.value) << opened.error;
+    engine.setService<engine::Assets>(opened.value);
+
     LevelManager& m = startLoop();
+    run(10);
+    EXPECT_TRUE(m.index.empty());
+    EXPECT_EQ(m.LevelAmount(), 0);
+    EXPECT_FALSE(m.isPlay);
+    EXPECT_THAT(messages(engine::LogLevel::Error),
+                testing::Contains("No level of this build is in the play order"));
+    EXPECT_EQ(count("levelLoader.Status Failed"), 0);
+    EXPECT_EQ(rootsNamed("No Levels(Clone)"), 1);
+    EXPECT_EQ(popupEvents("NoLevelNotice", "show"), 1);
+    // One warning names the default order's levels, none of which is shipped.
+    Strings warnings = messages(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0], HasSubstr("Level2, Level3, Level9, "));
+    std::filesystem::remove_all(dir);
+}
+
+// Answers every request on the next frame, as a failure or a success.
+class FakeWeb : public services::WebRequests {
+public:
+    FakeWeb(engine::Engine& engine, bool succeed) : engine_(engine), succeed_(succeed) {}
+    std::vector<std::string> asked;
+
+    std::shared_ptr<services::WebRequest> get(const std::string& url,
+                                              services::WebCompletion done) override {
+        asked.push_back(url);
+        auto request = std::make_shared<services::WebRequest>(url);
+        engine_.callDeferred([request, done, ok = succeed_] {
+            if (ok) request->finish(200, "ok", "");
+            else request->finish(0, "", "cannot connect to example.test:80");
+            if (done) done(*request);
+        });
+        return request;
+    }
+    std::shared_ptr<services::WebRequest> post(const std::string& url, services::WebPost,
+                                               services::WebCompletion done) override {
+        return get(url, std::move(done));
+    }
+
+private:
+    engine::Engine& engine_;
+    bool succeed_;
+};
+
+struct ConnectCase {
+    const char* name;
+    const char* url;   // "connectivityCheckUrl"
+    bool answers;      // the page answers
+    int wantLost;      // "lost connection" lines after two checks
+};
+
+class CheckConnectTest : public LevelLoopTest, public testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(CheckConnectTest, OnlyAFailedCheckOfAConfiguredPageShowsTheOneReusedPopup) {
+    const ConnectCase& c = GetParam();
+    services::ServiceSettings serviceSettings;
+    serviceSettings.connectivityCheckUrl = c.url;
+    engine.setService(std::make_shared<services::ServiceSettings>(serviceSettings));
+    auto web = std::make_shared<FakeWeb>(engine, c.answers);
+    engine.setService<services::WebRequests>(web);
+    LevelManager& m = startLoop();
+
     m.CheckConnect();
-    EXPECT_EQ(count("checking connection...."), 1);
-    EXPECT_EQ(count("lost connection"), 1);
-    ASSERT_TRUE(m.popUpCheckInternet);
-    m.popUpCheckInternet->setActive(false);
+    run(2);
+    if (m.popUpCheckInternet) m.popUpCheckInternet->setActive(false);
     m.CheckConnect();
-    EXPECT_TRUE(m.popUpCheckInternet->activeSelf());
-    EXPECT_EQ(rootsNamed("Check Connect(Clone)"), 1);
+    run(2);
+    EXPECT_EQ(count("checking connection...."), 2);
+    EXPECT_EQ(count("lost connection"), c.wantLost);
+    EXPECT_EQ(web->asked.size(), *c.url ? 2u : 0u);
+    EXPECT_EQ(rootsNamed("Check Connect(Clone)"), c.wantLost ? 1 : 0);
+    if (c.wantLost) {
+        ASSERT_TRUE(m.popUpCheckInternet);
+        EXPECT_TRUE(m.popUpCheckInternet->activeSelf());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CheckConnectTest,
+    testing::Values(
+        // With no page to ask there is nothing to check: connected.
+        ConnectCase{"NoAddress", "", false, 0},
+        ConnectCase{"PageAnswers", "http://example.test/", true, 0},
+        ConnectCase{"PageUnreachable", "http://example.test/", false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelLoopTest, StoredCountersNearTheIntLimitAreReadClampedAndNeverWrap) {
+    configure("2, 3");
+    DataManager::SetIsDoneTutorials(true);
+    for (const char* key : {DataManager::Key::CurrentLevel, DataManager::Key::CurrentLevelDisplay,
+                            DataManager::Key::levelUnlockAmount})
+        store->setInt(key, std::numeric_limits<int>::max());
+    LevelManager& m = startLoop();
+    ASSERT_TRUE(m.isPlay);
+    auto started = events("level", "action", "started");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["index"], DataManager::kMaxCounter);
+    EXPECT_TRUE(messages(engine::LogLevel::Error).empty())
+        << testing::PrintToString(messages(engine::LogLevel::Error));
+    EXPECT_THAT(messages(engine::LogLevel::Warning),
+                testing::Contains(HasSubstr("\"CurrentLevel\"")));
+    // A solve there stays at the top of the range instead of wrapping to a
+    // negative position.
+    m.CurrentLevel->CompleteLevel();
+    EXPECT_EQ(DataManager::CurrentLevel(), DataManager::kMaxCounter);
+    EXPECT_EQ(DataManager::CurrentLevelDisplay(), DataManager::kMaxCounter);
+    EXPECT_EQ(DataManager::levelUnlockAmount(), DataManager::kMaxCounter);
 }
 
 }  // namespace

@@ -43,15 +43,17 @@ TEST(ConfigLevel, ReadingKeepsDefaultsForMissingMembers) {
 }
 
 TEST(ConfigLevel, ReadingRejectsBadTextNamingTheMember) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::string deep = R"({"StageOrder":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::pair<std::string, const char*> cases[] = {
         {"", "not valid JSON"},
+        {deep, "not valid JSON at line 1, column 1014: arrays and objects nested more than 1000 deep"},
         {"[1]", "must be a JSON object"},
         {R"({"EnableLevelBonus":"yes"})", "\"EnableLevelBonus\""},
         {R"({"StageOrder":[2,3]})", "\"StageOrder\""},
     };
     for (const auto& [text, expected] : cases) {
         std::string error;
-        EXPECT_FALSE(ConfigLevel::FromJson(text, "remote Vantrel_Config_2_0", error)) << text;
+        EXPECT_FALSE(ConfigLevel::FromJson(text, "remote Vantrel_Config_2_0", error)) << text.substr(0, 30);
         EXPECT_NE(error.find("remote Vantrel_Config_2_0"), std::string::npos) << error;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }

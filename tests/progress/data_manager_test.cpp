@@ -59,6 +59,49 @@ TEST_F(DataManagerTest, EachIntPropertyUsesItsOwnKeyOnEveryAccess) {
     EXPECT_EQ(store->values().size(), std::size(properties));
 }
 
+struct StoredCounterCase {
+    const char* key;
+    std::function<int()> get;
+    int stored, want;
+};
+
+TEST_F(DataManagerTest, StoredCountersOutOfRangeAreReadClampedWithOneWarning) {
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    const StoredCounterCase cases[] = {
+        {"CurrentLevel", DataManager::CurrentLevel, kIntMax, DataManager::kMaxCounter},
+        {"CurrentLevel", DataManager::CurrentLevel, -3, 0},
+        {"CurrentLevelDisplayKey", DataManager::CurrentLevelDisplay, kIntMax, DataManager::kMaxCounter},
+        {"levelUnlockAmount", DataManager::levelUnlockAmount, kIntMin, 0},
+        {"RateIndexKey", DataManager::RateIndex, kIntMax, DataManager::kMaxCounter},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, kIntMin, -1},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, kIntMax, DataManager::kMaxCounter},
+        {"LevelWinAmount", DataManager::levelWinAmount, kIntMax, DataManager::kMaxCounter},
+        {"FalseAmount", DataManager::falseAmount, -1, 0},
+        // In range: read as stored, no warning.
+        {"CurrentLevel", DataManager::CurrentLevel, DataManager::kMaxCounter, DataManager::kMaxCounter},
+        {"CurrentLevelBonus", DataManager::currentLevelBonus, -1, -1},
+    };
+    for (const auto& c : cases) {
+        logged.clear();
+        store->setInt(c.key, c.stored);
+        EXPECT_EQ(c.get(), c.want) << c.key << " = " << c.stored;
+        EXPECT_EQ(c.get(), c.want) << c.key << " = " << c.stored;
+        // The store is mended at once, so the warning comes once.
+        EXPECT_EQ(store->getInt(c.key), c.want) << c.key;
+        std::vector<std::string> warnings;
+        for (auto& [level, text] : logged)
+            if (level == engine::LogLevel::Warning) warnings.push_back(text);
+        if (c.stored == c.want) {
+            EXPECT_TRUE(warnings.empty()) << c.key << " = " << c.stored;
+        } else {
+            ASSERT_EQ(warnings.size(), 1u) << c.key << " = " << c.stored;
+            EXPECT_THAT(warnings[0], testing::HasSubstr(std::string("\"") + c.key + "\""));
+            EXPECT_THAT(warnings[0], testing::HasSubstr(std::to_string(c.stored)));
+        }
+    }
+}
+
 struct FlagProperty {
     const char* key;
     std::function<bool()> get;
@@ -188,8 +231,8 @@ TEST_F(LevelUnlockSaveTest, StoredRecordIsReadNotRebuilt) {
     EXPECT_EQ(flushes, 0);
 }
 
-TEST_F(LevelUnlockSaveTest, CorruptRecordIsLoggedDeletedThenRebuilt) {
-    store->setString("LevelBonusSave", "{\"levelBonusSaveInfos\":[{\"level\":\"x\"}]}");
+TEST_F(LevelUnlockSaveTest, ARecordThatIsNotJsonIsLoggedDeletedThenRebuilt) {
+    store->setString("LevelBonusSave", "{\"levelBonusSaveInfos\":[{\"level\":3,");
     LevelBonusSave save = DataManager::GetLevelUnlockSave(databaseOf({2, 2, 2}));
     EXPECT_TRUE(save.levelBonusSaveInfos.empty());
     EXPECT_THAT(errors(), ElementsAre("<color=red>JSON DATA_HEROES not correct</color>"));
@@ -200,6 +243,26 @@ TEST_F(LevelUnlockSaveTest, CorruptRecordIsLoggedDeletedThenRebuilt) {
     EXPECT_EQ(save.levelBonusSaveInfos[0].eraserAmount, 2);
     EXPECT_TRUE(store->hasKey("LevelBonusSave"));
     EXPECT_EQ(errors().size(), 1u);
+}
+
+// The player's progress outlives a member that is missing or written 2.0.
+TEST_F(LevelUnlockSaveTest, ALenientlyReadRecordKeepsItsProgressWithAWarningPerMember) {
+    const std::string stored =
+        "{\"levelBonusSaveInfos\":[{\"level\":3,\"isUnlock\":true,\"isComplete\":true,"
+        "\"eraserAmount\":2.0}]}";
+    store->setString("LevelBonusSave", stored);
+    LevelBonusSave save = DataManager::GetLevelUnlockSave(databaseOf({1, 1}));
+    EXPECT_THAT(save.levelBonusSaveInfos, ElementsAre(LevelBonusSaveInfo{3, 0, true, true, 2}));
+    EXPECT_TRUE(errors().empty());
+    std::vector<std::string> warnings;
+    for (auto& [level, text] : logged)
+        if (level == engine::LogLevel::Warning) warnings.push_back(text);
+    EXPECT_THAT(warnings,
+                ElementsAre("stored preference \"LevelBonusSave\": \"levelBonusSaveInfos\"[0]."
+                            "\"layerAmount\" is missing; 0 is used",
+                            "stored preference \"LevelBonusSave\": \"levelBonusSaveInfos\"[0]."
+                            "\"eraserAmount\" is written as a fraction (2.0); read as 2"));
+    EXPECT_EQ(store->getString("LevelBonusSave"), stored);
 }
 
 TEST_F(LevelUnlockSaveTest, StringLevelBonusWritesAndFlushes) {

@@ -38,6 +38,13 @@ TEST(LevelBonusSaveTest, LookupFindsTheFirstMatchingLevel) {
     EXPECT_EQ(constSave.GetLevelBonusSaveInfo(0), &save.levelBonusSaveInfos[0]);
 }
 
+std::string entryWith(const std::string& replaced, const std::string& by) {
+    std::string text = kExample;
+    text.replace(text.find(replaced), replaced.size(), by);
+    return text;
+}
+
+// Only a text that holds no save at all is refused; the stored form is then dropped.
 struct BadSave {
     const char* name;
     std::string text;
@@ -52,27 +59,71 @@ TEST_P(LevelBonusSaveBadInputTest, IsRejectedWithTheFieldNamed) {
     EXPECT_THAT(error, testing::HasSubstr(GetParam().field));
 }
 
-std::string entryWith(const std::string& replaced, const std::string& by) {
-    std::string text = kExample;
-    text.replace(text.find(replaced), replaced.size(), by);
-    return text;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Inputs, LevelBonusSaveBadInputTest,
     testing::Values(
         BadSave{"Empty", "", "JSON"}, BadSave{"Truncated", std::string(kExample, 40), "JSON"},
-        BadSave{"Garbage", std::string("\x00\xff\x13{[", 5), "JSON"}, BadSave{"TopArray", "[]", "top level"},
+        BadSave{"Garbage", std::string("\x00\xff\x13{[", 5), "JSON"},
+        BadSave{"NestedTooDeep",
+                entryWith("\"level\":3", "\"level\":" + std::string(100000, '[') + std::string(100000, ']')),
+                "not valid JSON at line 1, column 1031: arrays and objects nested more than 1000 deep"},
+        BadSave{"TopArray", "[]", "top level"},
         BadSave{"NoList", "{}", "levelBonusSaveInfos"},
-        BadSave{"ListNotArray", "{\"levelBonusSaveInfos\":{}}", "levelBonusSaveInfos"},
-        BadSave{"EntryNotObject", "{\"levelBonusSaveInfos\":[3]}", "[0]"},
-        BadSave{"LevelString", entryWith("\"level\":3", "\"level\":\"3\""), "\"level\""},
-        BadSave{"LevelFraction", entryWith("\"level\":3", "\"level\":3.5"), "\"level\""},
-        BadSave{"LevelTooBig", entryWith("\"level\":3", "\"level\":4294967296"), "\"level\""},
-        BadSave{"LayersMissing", entryWith("\"layerAmount\":4,", ""), "\"layerAmount\""},
-        BadSave{"UnlockNumber", entryWith("\"isUnlock\":false", "\"isUnlock\":0"), "\"isUnlock\""},
-        BadSave{"CompleteNull", entryWith("\"isComplete\":false", "\"isComplete\":null"), "\"isComplete\""},
-        BadSave{"ErasersMissing", entryWith(",\"eraserAmount\":2", ""), "\"eraserAmount\""}),
+        BadSave{"ListNotArray", "{\"levelBonusSaveInfos\":{}}", "levelBonusSaveInfos"}),
     [](const testing::TestParamInfo<BadSave>& info) { return info.param.name; });
+
+// A save that is readable keeps every entry: a member that is missing or of
+// the wrong kind takes its default, and a whole number written with a
+// fraction part of zero is read; each says which member, in a warning.
+struct LenientSave {
+    const char* name;
+    std::string text;
+    std::vector<LevelBonusSaveInfo> entries;
+    const char* warning;  // the one warning
+};
+
+class LevelBonusSaveLenientTest : public testing::TestWithParam<LenientSave> {};
+
+TEST_P(LevelBonusSaveLenientTest, KeepsTheRestAndWarnsNamingTheMember) {
+    std::string error;
+    std::vector<std::string> warnings;
+    auto save = LevelBonusSave::FromJson(GetParam().text, &error, &warnings);
+    ASSERT_TRUE(save) << error;
+    EXPECT_EQ(save->levelBonusSaveInfos, GetParam().entries);
+    EXPECT_THAT(warnings, testing::ElementsAre(GetParam().warning));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, LevelBonusSaveLenientTest,
+    testing::Values(
+        LenientSave{"LayersWrittenWithAFraction", entryWith("\"layerAmount\":4", "\"layerAmount\":4.0"),
+                    {{3, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"layerAmount\" is written as a fraction (4.0); read as 4"},
+        LenientSave{"ErasersWrittenWithAnExponent", entryWith("\"eraserAmount\":2", "\"eraserAmount\":2e0"),
+                    {{3, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"eraserAmount\" is written as a fraction (2.0); read as 2"},
+        LenientSave{"LayersMissing", entryWith("\"layerAmount\":4,", ""), {{3, 0, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"layerAmount\" is missing; 0 is used"},
+        LenientSave{"ErasersMissing", entryWith(",\"eraserAmount\":2", ""), {{3, 4, false, false, 0}},
+                    "\"levelBonusSaveInfos\"[0].\"eraserAmount\" is missing; 0 is used"},
+        LenientSave{"UnlockMissing", entryWith("\"isUnlock\":false,", ""), {{3, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"isUnlock\" is missing; false is used"},
+        LenientSave{"LevelString", entryWith("\"level\":3", "\"level\":\"3\""), {{0, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"level\" is not a whole number; 0 is used"},
+        LenientSave{"LevelFraction", entryWith("\"level\":3", "\"level\":3.5"), {{0, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"level\" is not a whole number; 0 is used"},
+        LenientSave{"LevelTooBig", entryWith("\"level\":3", "\"level\":4294967296"), {{0, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"level\" is not a whole number; 0 is used"},
+        LenientSave{"UnlockNumber", entryWith("\"isUnlock\":false", "\"isUnlock\":0"), {{3, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"isUnlock\" is not true or false; false is used"},
+        LenientSave{"CompleteNull", entryWith("\"isComplete\":false", "\"isComplete\":null"),
+                    {{3, 4, false, false, 2}},
+                    "\"levelBonusSaveInfos\"[0].\"isComplete\" is not true or false; false is used"},
+        LenientSave{"EntryNotObject",
+                    "{\"levelBonusSaveInfos\":[3,{\"level\":5,\"layerAmount\":1,\"isUnlock\":true,"
+                    "\"isComplete\":false,\"eraserAmount\":1}]}",
+                    {{5, 1, true, false, 1}},
+                    "\"levelBonusSaveInfos\"[0] is not an object; it is left out"}),
+    [](const testing::TestParamInfo<LenientSave>& info) { return info.param.name; });
 
 }  // namespace

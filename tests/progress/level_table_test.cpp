@@ -107,8 +107,10 @@ TEST(LevelData, ReadsTheLevelOrderText) {
     EXPECT_EQ(d->version, 6);
     EXPECT_THAT(d->levelIndex, ElementsAre(2, 3, 9));
     EXPECT_EQ(d->changeNumber, 4);
-    const std::pair<const char*, const char*> bad[] = {
+    const std::pair<std::string, const char*> bad[] = {
         {"nope", "not valid JSON"},
+        {R"({"levelIndex":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "not valid JSON at line 1, column 1014: arrays and objects nested more than 1000 deep"},
         {"[]", "must be a JSON object"},
         {R"({"version":"6"})", "\"version\""},
         {R"({"changeNumber":1.5})", "\"changeNumber\""},
@@ -117,7 +119,7 @@ TEST(LevelData, ReadsTheLevelOrderText) {
         {R"({"levelIndex":[1,99999999999]})", "\"levelIndex\"[1]"},
     };
     for (const auto& [text, expected] : bad) {
-        EXPECT_FALSE(LevelTable::LevelData::Parse(text, "LevelSort.txt", error)) << text;
+        EXPECT_FALSE(LevelTable::LevelData::Parse(text, "LevelSort.txt", error)) << text.substr(0, 30);
         EXPECT_NE(error.find("LevelSort.txt: "), std::string::npos) << error;
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }

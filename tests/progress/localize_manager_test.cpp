@@ -70,24 +70,56 @@ TEST_F(LocalizeManagerTest, ARowWrittenWithALeadingZeroIsNeverFound) {
     EXPECT_FALSE(texts->GetDataLevel("Level037", row));
 }
 
-TEST_F(LocalizeManagerTest, ABadTableIsReportedWithRowAndMemberAndKeepsTheOldRows) {
+TEST_F(LocalizeManagerTest, AnUnreadableTableIsReportedAndKeepsTheOldRows) {
     ASSERT_TRUE(texts->LoadData(kTable));
-    const std::pair<const char*, const char*> cases[] = {
-        {"{", "assets/texts/levels.json: not valid JSON"},
+    const std::string deep = "[" + std::string(100000, '[') + std::string(100000, ']') + "]";
+    const std::pair<std::string, const char*> cases[] = {
+        {"{", "assets/texts/levels.json: not valid JSON at line 1, column 2: "},
+        {"[\n  {\"Level\": 1},\n  {\"Level\" 2}\n]",
+         "assets/texts/levels.json: not valid JSON at line 3, column 12: "},
         {R"({"Level":1})", "assets/texts/levels.json: must be a JSON array"},
-        {R"([{"Level":1}, 5])", "assets/texts/levels.json: row 2: must be an object"},
-        {R"([{"Level":true}])",
-         "assets/texts/levels.json: row 1: \"Level\" must be a text or a number"},
-        {R"json([{"Level":1},{"Level":2,"Text Win (English)":{"a":1}}])json",
-         "assets/texts/levels.json: row 2: \"Text Win (English)\""},
+        {deep,
+         "assets/texts/levels.json: not valid JSON at line 1, column 1001: arrays and objects "
+         "nested more than 1000 deep"},
     };
     for (const auto& [text, expected] : cases) {
         logs.clear();
-        EXPECT_FALSE(texts->LoadData(text)) << text;
-        ASSERT_EQ(logs.errors().size(), 1u) << text;
+        EXPECT_FALSE(texts->LoadData(text)) << text.substr(0, 40);
+        ASSERT_EQ(logs.errors().size(), 1u) << text.substr(0, 40);
         EXPECT_EQ(logs.errors()[0].rfind(expected, 0), 0u) << logs.errors()[0];
         EXPECT_EQ(texts->levelData.size(), 5u);
     }
+}
+
+// A bad cell is refused alone and reads as a missing one; a row that is no
+// object stays as an empty row, which no level finds. The rest all loads.
+TEST_F(LocalizeManagerTest, ABadCellIsRefusedAloneAndTheRestOfTheTableLoads) {
+    const char* table = R"json([
+      {"Level": 1, "English version": "one", "Hint (English version)": true, "Text Win (English)": "won"},
+      5,
+      {"Level": [3], "English version": "three"},
+      {"Level": 4, "English version": "four", "Text Win (English)": {"a": 1}}
+    ])json";
+    ASSERT_TRUE(texts->LoadData(table));
+    EXPECT_THAT(logs.errors(),
+                testing::ElementsAre(
+                    "assets/texts/levels.json: row 1: \"Hint (English version)\" must be a text "
+                    "or a number; the cell is left empty",
+                    "assets/texts/levels.json: row 2: must be an object; the row is left empty",
+                    "assets/texts/levels.json: row 3: \"Level\" must be a text or a number; the "
+                    "cell is left empty",
+                    "assets/texts/levels.json: row 4: \"Text Win (English)\" must be a text or "
+                    "a number; the cell is left empty"));
+    EXPECT_EQ(texts->levelData.size(), 4u);
+    LocalizeManager::LevelData row;
+    ASSERT_TRUE(texts->GetDataLevel("Level1", row));
+    EXPECT_EQ(row.title, "one");
+    EXPECT_EQ(row.hint, "");
+    EXPECT_EQ(row.textWin, "won");
+    ASSERT_TRUE(texts->GetDataLevel("Level4", row));
+    EXPECT_EQ(row.title, "four");
+    EXPECT_EQ(row.textWin, "");
+    EXPECT_FALSE(texts->GetDataLevel("Level3", row));
 }
 
 TEST_F(LocalizeManagerTest, InitLogsTheDeviceLanguageAndLoadsTheTextAsset) {
@@ -137,8 +169,10 @@ TEST(LevelTextsAsset, HasOneCompleteRowPerLevelInOrder) {
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    auto rows = LocalizeManager::ReadTable(text.str(), "assets/texts/levels.json", error);
+    std::vector<std::string> refused;
+    auto rows = LocalizeManager::ReadTable(text.str(), "assets/texts/levels.json", error, refused);
     ASSERT_TRUE(rows) << error;
+    EXPECT_THAT(refused, testing::IsEmpty());
     ASSERT_EQ(rows->size(), 109u);
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const auto& row = (*rows)[i];

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -41,6 +44,8 @@ class RemoteConfigControlTest : public testing::Test {
         server.server.Get("/big", reply(std::string(5000, ' ') + good.dump()));
         server.server.Get("/bad-config",
                           reply(R"({"Vantrel_Config_2_0":"{oops","ad_capping_time":"x"})"));
+        server.server.Get("/deep", reply(R"({"Vantrel_Config_2_0":)" + std::string(100000, '[') +
+                                         std::string(100000, ']') + "}"));
         server.server.Get("/empty-config",
                           reply(R"({"Vantrel_Config_2_0":"","ad_capping_time":9})"));
         server.start();
@@ -54,7 +59,8 @@ class RemoteConfigControlTest : public testing::Test {
 
     // A fresh engine with a remote configuration service on `url`; the data
     // folder and the stored preferences carry over, as across a restart.
-    void launch(const std::string& url, double minimumFetchInterval = 0) {
+    void launch(const std::string& url, double minimumFetchInterval = 0,
+                std::size_t maxBodyBytes = 4096) {
         control = nullptr;
         game.reset();
         game = std::make_unique<engine::Engine>();
@@ -63,7 +69,7 @@ class RemoteConfigControlTest : public testing::Test {
         s.fetch.minimumFetchIntervalSeconds = minimumFetchInterval;
         s.web.connectTimeoutSeconds = 1;
         s.web.totalTimeoutSeconds = 0.3;
-        s.web.maxBodyBytes = 4096;
+        s.web.maxBodyBytes = maxBodyBytes;
         game->setService(
             std::make_shared<services::RemoteConfigService>(s, dataDir, &game->mainThread()));
         control = game->createObject("RemoteConfig").addComponent<RemoteConfigControl>();
@@ -168,6 +174,38 @@ TEST_F(RemoteConfigControlTest, AFailedFetchLeavesTheStoredCopyInForce) {
     }
 }
 
+// An answer nested deep enough to overflow the stack if it were printed is
+// refused with an error; the game goes on with what it had, and neither
+// stored copy changes, so the next launch starts as this one did.
+TEST_F(RemoteConfigControlTest, AnAnswerNestedTooDeepIsRefusedAndTheStoredCopiesStay) {
+    launch(server.url("/good"));
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    const auto storeFile = dataDir / services::RemoteConfigService::kStoreFile;
+    auto read = [&] {
+        std::ifstream in(storeFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string stored = read();
+    ASSERT_NE(stored.find("5, 6, 7"), std::string::npos);
+
+    logs.clear();
+    launch(server.url("/deep"), 0, 256 * 1024);
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    for (int i = 0; i < 3; ++i) game->tick();
+    EXPECT_TRUE(logs.has("Fetch encountered an error."));
+    EXPECT_TRUE(logs.has("Fetch failed for unknown reason"));
+    bool reported = false;
+    for (const auto& line : logs.lines())
+        reported = reported || line.find("nested more than 1000 deep") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(control->fetched);
+    EXPECT_EQ(control->configVersion.StageOrder, "5, 6, 7");
+    EXPECT_EQ(prefs->getString("Vantrel_Config_2_0"), kFetchedConfig);
+    EXPECT_EQ(read(), stored);
+}
+
 TEST_F(RemoteConfigControlTest, AThrottledFetchIsReported) {
     launch(server.url("/good"), 60);
     control->InitializeCloudServices();
@@ -203,10 +241,27 @@ TEST_F(RemoteConfigControlTest, AnEmptyRemoteConfigurationMeansTheDefaults) {
     EXPECT_EQ(control->interstitialCappingTime, 9);
 }
 
+TEST_F(RemoteConfigControlTest, TheStoredCopyIsInForceFromWhenTheComponentWakes) {
+    // The level manager builds the play order from it before the game
+    // manager's start-up initialises the cloud services.
+    storeCopy();
+    launch("");
+    EXPECT_EQ(control->configVersion.StageOrder, "8, 9");
+    EXPECT_TRUE(control->configVersion.EnableLevelBonus);
+    EXPECT_EQ(control->interstitialCappingTime, 12);
+    control->InitializeCloudServices();
+    ASSERT_TRUE(tickUntilDone());
+    EXPECT_EQ(control->configVersion.StageOrder, "8, 9");
+    // Read and logged once.
+    const std::vector<std::string> lines = logs.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         R"({"EnableLevelBonus":true,"StageOrder":"8, 9"})"),
+              1);
+}
+
 TEST_F(RemoteConfigControlTest, AStoredCopyThatCannotBeReadGivesTheDefaults) {
     prefs->setString("Vantrel_Config_2_0", "{\"StageOrder\":5}");
     launch("");
-    control->LoadData();
     EXPECT_EQ(control->configVersion.StageOrder, kDefaultStageOrder);
     ASSERT_EQ(logs.errors().size(), 1u);
     EXPECT_NE(logs.errors()[0].find("\"StageOrder\""), std::string::npos);

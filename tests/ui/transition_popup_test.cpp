@@ -36,11 +36,13 @@ TEST_F(TransitionPopupTest, CoveredAtAQuarterSecondAndClearAtHalfEvenWhileThePla
     curtain->StartTransition(0.25f, [&] { order.push_back("centre"); }, [&] { order.push_back("done"); });
     EXPECT_TRUE(curtain->gameObject().activeSelf());
     EXPECT_FLOAT_EQ(alpha(), 0);
+    EXPECT_TRUE(curtain->image->raycastTarget());  // covering: no taps get through
     frames(framesFor(0.25f) - 1);
     EXPECT_TRUE(order.empty());
     frames(1);
     EXPECT_THAT(order, ElementsAre("centre"));
     EXPECT_FLOAT_EQ(alpha(), 1);
+    EXPECT_FALSE(curtain->image->raycastTarget());  // clearing: the level takes them
     frames(framesFor(0.25f));
     EXPECT_THAT(order, ElementsAre("centre", "done"));
     EXPECT_FLOAT_EQ(alpha(), 0);

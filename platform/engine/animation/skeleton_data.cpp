@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/assets/field_reader.h"
+#include "platform/engine/core/json_text.h"
 
 namespace engine {
 
@@ -239,24 +240,13 @@ private:
     const SkeletonLoadOptions& options_;
 };
 
-std::string jsonErrorText(const std::exception& e) {
-    std::string what = e.what();
-    // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-        what = what.substr(close + 2);
-    return what;
-}
-
 }  // namespace
 
 SkeletonDataResult SkeletonData::parse(std::string_view text, const std::string& file, const SkeletonLoadOptions& options) {
-    json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        return {nullptr, file + ": not valid JSON: " + jsonErrorText(e)};
-    }
-    return fromJson(document, file, options);
+    std::string error;
+    auto document = parseJsonText(text, file, error);
+    if (!document) return {nullptr, error};
+    return fromJson(*document, file, options);
 }
 
 SkeletonDataResult SkeletonData::fromJson(const json& document, const std::string& file, const SkeletonLoadOptions& options) {

@@ -33,8 +33,14 @@ namespace {
 // Anything bigger is not an asset of this game; refuse it rather than run out of memory.
 constexpr std::uintmax_t kMaxFileBytes = 256u * 1024u * 1024u;
 
-std::string readFile(const std::filesystem::path& full, const std::string& file,
-                     std::string& bytes) {
+// Reads `relative` under the resolved assets folder `realRoot`; links are
+// followed only while they stay inside it.
+std::string readFile(const std::filesystem::path& realRoot, const std::string& relative,
+                     const std::string& file, std::string& bytes) {
+    std::string why;
+    std::optional<std::filesystem::path> real = realPathInside(realRoot, relative, why);
+    if (!real) return file + ": " + why;
+    const std::filesystem::path& full = *real;
     std::error_code ec;
     auto status = std::filesystem::status(full, ec);
     if (!std::filesystem::exists(status)) return file + ": file not found";
@@ -86,7 +92,8 @@ struct Resolved {
 struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
     AssetsCore(Engine& e, std::filesystem::path r, Catalogue c, AssetsOptions o,
                const ComponentRegistry& reg)
-        : engine(e), root(std::move(r)), catalogue(std::move(c)), registry(reg), options(o) {
+        : engine(e), root(std::move(r)), realRoot(resolvedFolder(root)), catalogue(std::move(c)),
+          registry(reg), options(o) {
         using D = AssetsOptions::Delivery;
         nextFrame = o.delivery == D::NextFrame ||
                     (o.delivery == D::FollowClock && e.time().isDeterministic());
@@ -96,6 +103,8 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 
     Engine& engine;
     const std::filesystem::path root;
+    // The folder with every link resolved: no file is read from outside it.
+    const std::filesystem::path realRoot;
     const Catalogue catalogue;
     const ComponentRegistry& registry;
     const AssetsOptions options;
@@ -204,7 +213,7 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
         } pop;
 
         std::string bytes;
-        if (std::string err = readFile(root / path, file, bytes); !err.empty())
+        if (std::string err = readFile(realRoot, path, file, bytes); !err.empty())
             return {nullptr, err};
         AssetSource source{file, path, std::move(bytes), registry, *owner};
         try {
@@ -498,7 +507,7 @@ Assets::Opened Assets::open(Engine& engine, const std::filesystem::path& root,
                             AssetsOptions options, const ComponentRegistry& registry) {
     const std::string file = (root / Catalogue::kFileName).generic_string();
     std::string bytes;
-    if (std::string err = detail::readFile(root / Catalogue::kFileName, file, bytes);
+    if (std::string err = detail::readFile(resolvedFolder(root), Catalogue::kFileName, file, bytes);
         !err.empty()) {
         return {nullptr, err};
     }
@@ -554,6 +563,13 @@ AssetHandle Assets::loadAsync(const std::string& key) {
     AssetHandle h = core_->newSlot(key);
     core_->start(h, core_->resolveKey(key, {}));
     return h;
+}
+
+bool Assets::hasKey(const std::string& key) const {
+    detail::Resolved r = core_->resolveKey(key, {});
+    if (!r.error.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(core_->root / r.path, ec);
 }
 
 AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::string& kind) {

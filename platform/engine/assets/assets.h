@@ -124,6 +124,9 @@ public:
 
     // Starts loading the file of an asset key (catalogue "keys", then the key folders).
     AssetHandle loadAsync(const std::string& key);
+    // Whether a file for the key is in the assets folder (listed or found in a
+    // key folder). Says nothing of whether it reads: loadAsync() tells that.
+    bool hasKey(const std::string& key) const;
     // Starts loading a file by its path relative to the assets folder.
     AssetHandle loadPathAsync(const std::string& relativePath, const std::string& kind = "");
 

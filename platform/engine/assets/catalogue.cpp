@@ -1,8 +1,35 @@
 #include "platform/engine/assets/catalogue.h"
 
+#include <algorithm>
+#include <system_error>
+
 #include "platform/engine/assets/registry.h"
 
 namespace engine {
+
+std::optional<std::filesystem::path> realPathInside(const std::filesystem::path& realRoot,
+                                                    std::string_view relative, std::string& why) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(realRoot / std::string(relative), ec);
+    if (ec) {
+        why = ec == std::errc::no_such_file_or_directory ? std::string("file not found")
+                                                         : "cannot resolve the path (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    auto [inRoot, inReal] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (inRoot != realRoot.end()) {
+        why = "its real location " + real.generic_string() + " is outside the assets folder " +
+              realRoot.generic_string();
+        return std::nullopt;
+    }
+    return real;
+}
+
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    return ec ? folder : real;
+}
 
 bool isSafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;

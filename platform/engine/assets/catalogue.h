@@ -3,6 +3,7 @@
 // build in order, asset keys and resource paths with the files they name, and
 // the folders searched for keys and resources that are not listed.
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,5 +66,14 @@ private:
 bool isSafeRelativePath(std::string_view path);
 // A key that can name a file in a folder: one safe path segment.
 bool isSafeKey(std::string_view key);
+
+// Where `relative` under the assets folder `realRoot` (already resolved, as
+// by std::filesystem::canonical) really is, every link followed. Nothing, with
+// `why` set, when there is no such file or its real location is outside the
+// folder: a link inside the folder may point anywhere inside it, never out.
+std::optional<std::filesystem::path> realPathInside(const std::filesystem::path& realRoot,
+                                                    std::string_view relative, std::string& why);
+// `folder` resolved, or as given when it cannot be (it then holds no files).
+std::filesystem::path resolvedFolder(const std::filesystem::path& folder);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/object.h"
 
 namespace engine {
@@ -169,27 +170,10 @@ Color readColor(const Json& value, FieldContext& ctx) {
 }
 
 Json parseDocument(std::string_view text, const std::string& file) {
-    try {
-        return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        // Line and column of the byte the parser stopped at.
-        std::size_t stop = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i < stop; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string detail = e.what();
-        // nlohmann's text reads "[json.exception…] parse error at …: <what>"; keep <what>.
-        if (auto colon = detail.find(": "); colon != std::string::npos)
-            detail = detail.substr(colon + 2);
-        throw AssetError(file + ": invalid JSON at line " + std::to_string(line) + ", column " +
-                         std::to_string(column) + ": " + detail);
-    }
+    JsonTextError error;
+    auto parsed = parseJsonText(text, error, /*allowComments=*/true);
+    if (!parsed) throw AssetError(file + ": invalid JSON " + error.text());
+    return std::move(*parsed);
 }
 
 void requireMembers(const Json& value, FieldContext& ctx,

@@ -137,8 +137,8 @@ Vec2 readVec2(const Json& value, FieldContext& ctx);
 Vec3 readVec3(const Json& value, FieldContext& ctx, float z = 0);
 // [r, g, b], [r, g, b, a] (0..1) or "#RRGGBB" / "#RRGGBBAA".
 Color readColor(const Json& value, FieldContext& ctx);
-// Parses a whole JSON document (comments allowed); throws AssetError
-// "<file>: invalid JSON at line L, column C: …".
+// Parses a whole JSON document (comments allowed, nesting bounded by
+// kMaxJsonDepth); throws AssetError "<file>: invalid JSON at line L, column C: …".
 Json parseDocument(std::string_view text, const std::string& file);
 // Fails unless `value` is an object; then fails on any member not in `allowed`.
 void requireMembers(const Json& value, FieldContext& ctx,

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/engine/assets/field_reader.h"
+#include "platform/engine/core/json_text.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586476925;
 constexpr int kMinRate = 8000;
-constexpr int kMaxRate = 96000;
+constexpr int kMaxRate = kMaxSoundRate;
 // Larger description files are refused unread.
 constexpr std::uintmax_t kMaxDescBytes = 1u << 20;
 // Rounding slack when checking that the envelope fits the note.
@@ -116,6 +117,19 @@ SoundDesc readSoundDesc(const json& value) {
     for (std::size_t i = 0; i < notes.size(); ++i)
         d.notes.push_back(readNote(notes[i], fieldPath("notes", i), d.sampleRate));
     r.finish();
+    // Every note may keep its limits while together they would take minutes to make.
+    double seconds = 0;
+    std::uint64_t samples = 0;
+    for (const NoteDesc& n : d.notes) {
+        seconds += n.duration;
+        samples += static_cast<std::uint64_t>(std::llround(double(n.duration) * d.sampleRate));
+    }
+    if (samples > kMaxSoundNoteSamples) {
+        std::ostringstream what;
+        what << "together the notes last " << seconds << " s, " << samples << " samples at " << d.sampleRate
+             << " Hz; at most " << kMaxSoundNoteSamples << " samples are allowed";
+        throw FieldError("notes", what.str());
+    }
     return d;
 }
 
@@ -246,12 +260,9 @@ std::shared_ptr<AudioClip> loadSoundFile(const std::filesystem::path& file, std:
     }
     std::stringstream text;
     text << in.rdbuf();
-    json value = json::parse(text.str(), nullptr, false);
-    if (value.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return nullptr;
-    }
-    auto desc = parseSoundDesc(value, file.string(), error);
+    auto value = parseJsonText(text.str(), file.string(), error);
+    if (!value) return nullptr;
+    auto desc = parseSoundDesc(*value, file.string(), error);
     if (!desc) return nullptr;
     return synthesize(*desc, file.stem().string());
 }

@@ -27,6 +27,11 @@ inline constexpr int kDefaultSoundRate = 44100;
 // Longest sound a description may make, seconds.
 inline constexpr double kMaxSoundSeconds = 120;
 inline constexpr std::size_t kMaxSoundNotes = 4096;
+inline constexpr int kMaxSoundRate = 96000;
+// Most samples all the notes of one sound may make together (each note
+// duration × sampleRate): four notes as long as a sound may be, at the highest
+// rate. Making them costs time in proportion (bench/sound_synth_bench.cpp).
+inline constexpr std::uint64_t kMaxSoundNoteSamples = 4 * std::uint64_t(kMaxSoundSeconds) * kMaxSoundRate;
 
 // Seconds; the note sounds for `duration` in all, its release included.
 struct Envelope {

@@ -12,11 +12,13 @@
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/animation/ease.h"
 #include "platform/engine/assets/field_reader.h"
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/render/line_renderer.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_data.h"
 #include "platform/engine/animation/skeleton_graphic.h"
+#include "platform/engine/animation/sprite_flash.h"
 #include "platform/engine/render/sorting_layers.h"
 #include "platform/engine/audio/sound_synth.h"
 #include "platform/engine/render/sprite_desc.h"
@@ -81,7 +83,12 @@ public:
             SkeletonLoadOptions options;
             options.sprites = &context;
             Assets* assets = ctx.assets();
-            if (!assets) return SkeletonData::load(context.assetsRoot / path, options, path);
+            if (!assets) {
+                std::string why;
+                auto real = realPathInside(resolvedFolder(context.assetsRoot), path, why);
+                if (!real) return SkeletonDataResult{nullptr, path + ": " + why};
+                return SkeletonData::load(*real, options, path);
+            }
             // Through the asset service: its path rules, and one read of the file.
             LoadResult text = assets->loadFile(path, TextAsset::kKind);
             if (!text) return SkeletonDataResult{nullptr, text.error};
@@ -108,12 +115,14 @@ std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx)
         LoadResult text = assets->loadFile(path, TextAsset::kKind);
         if (!text) ctx.fail(text.error);
         const std::string file = assets->displayName(path);
-        Json value = Json::parse(text.as<TextAsset>()->text(), nullptr, false);
-        if (value.is_discarded()) ctx.fail(file + ": not valid JSON");
-        if (auto desc = parseSoundDesc(value, file, error))
+        auto value = parseJsonText(text.as<TextAsset>()->text(), file, error);
+        if (!value) ctx.fail(error);
+        if (auto desc = parseSoundDesc(*value, file, error))
             clip = synthesize(*desc, std::filesystem::path(path).stem().string());
+    } else if (auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, error)) {
+        clip = loadSoundFile(*real, error);
     } else {
-        clip = loadSoundFile(SpriteContext().assetsRoot / path, error);
+        error = path + ": " + error;
     }
     if (!clip) ctx.fail(error);
     return clip;
@@ -129,7 +138,10 @@ std::shared_ptr<const TextAsset> readTextField(const Json& j, FieldContext& ctx)
         if (!text) ctx.fail(text.error);
         return text.as<TextAsset>();
     }
-    std::ifstream in(SpriteContext().assetsRoot / path, std::ios::binary);
+    std::string why;
+    auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, why);
+    if (!real) ctx.fail("text file \"" + path + "\": " + why);
+    std::ifstream in(*real, std::ios::binary);
     if (!in) ctx.fail("cannot read the text file \"" + path + "\"");
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -466,6 +478,11 @@ void registerTweens(ComponentRegistry& r) {
         .op("Pause", &TweenAnimation::pause)
         .op("Complete", &TweenAnimation::complete)
         .op("Stop", &TweenAnimation::stop);
+    addComponent<SpriteFlash>(r, "SpriteFlash")
+        .field("duration", &SpriteFlash::duration)
+        .field("amount", &SpriteFlash::amount)
+        .op("Flash", &SpriteFlash::Flash)
+        .op("Stop", &SpriteFlash::Stop);
 }
 
 void registerAudio(ComponentRegistry& r) {

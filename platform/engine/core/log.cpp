@@ -1,5 +1,7 @@
 #include "platform/engine/core/log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -13,6 +15,10 @@ struct SinkTable {
     std::vector<std::pair<LogSinkId, LogSink>> sinks;
     LogSinkId nextId = 1;
     bool console = true;
+    ConsoleFormat format;
+    // Held while a line is printed, and by withConsoleHeld(). Recursive, so
+    // that the holder may itself log.
+    std::recursive_mutex printing;
 };
 
 SinkTable& table() {
@@ -51,19 +57,34 @@ void setConsoleLogging(bool on) {
     t.console = on;
 }
 
+void setConsoleFormat(ConsoleFormat format) {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    t.format = std::move(format);
+}
+
+void withConsoleHeld(const std::function<void()>& work) {
+    std::lock_guard hold(table().printing);
+    if (work) work();
+}
+
 void logAt(LogLevel level, std::string_view text) {
     auto& t = table();
     std::vector<LogSink> sinks;
     bool console;
+    ConsoleFormat format;
     {
         std::lock_guard lock(t.mutex);
         console = t.console;
+        format = t.format;
         sinks.reserve(t.sinks.size());
         for (auto& s : t.sinks) sinks.push_back(s.second);
     }
     std::string message(text);
     if (console) {
-        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), message.c_str());
+        std::string shown = format ? format(message, ::isatty(::fileno(stderr)) == 1) : message;
+        std::lock_guard printing(t.printing);
+        std::fprintf(stderr, "[%s] %s\n", logLevelName(level), shown.c_str());
     }
     // Sinks run outside the lock so that a sink may log or remove itself.
     for (auto& sink : sinks) sink(level, message);

@@ -1,6 +1,7 @@
 #pragma once
 // Console log with three levels. Messages keep any rich-text colour tags the
-// game writes (they are part of the text); sinks decide how to show them.
+// game writes (they are part of the text); sinks and the console format decide
+// how to show them.
 
 #include <exception>
 #include <functional>
@@ -23,6 +24,17 @@ void removeLogSink(LogSinkId id);
 
 // Turns the default stderr printer on or off (tests keep the console quiet).
 void setConsoleLogging(bool on);
+
+// How the stderr printer shows a message's text; `terminal` says whether
+// stderr is a terminal. Without one (or with an empty one) the text is printed
+// as it is. Sinks always see the text unchanged.
+using ConsoleFormat = std::function<std::string(const std::string& text, bool terminal)>;
+void setConsoleFormat(ConsoleFormat format);
+
+// Runs `work` with the console to itself: lines that other threads log
+// meanwhile reach their sinks at once but are printed only after `work`
+// returns. For code that points stderr elsewhere for a moment.
+void withConsoleHeld(const std::function<void()>& work);
 
 void log(std::string_view text);
 void logWarning(std::string_view text);

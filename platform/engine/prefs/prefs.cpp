@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 
 // File format (prefs.json, UTF-8 JSON):
@@ -44,7 +45,8 @@
 // Beside it live prefs.json.bak (the previous good main file), prefs.json.tmp
 // and prefs.json.bak.tmp (written, synced, then renamed into place; a leftover
 // one is an interrupted save and is removed on open) and prefs.json.corrupt
-// (the last main file that could not be read, kept for inspection).
+// (the last main file that could not be read, kept for inspection). A folder
+// found at one of these names is moved to <name>.aside (or .aside1, ...).
 
 namespace engine {
 namespace {
@@ -69,13 +71,24 @@ fs::path withSuffix(const fs::path& file, const char* suffix) {
 enum class ReadStatus { Ok, Missing, Failed };
 
 ReadStatus readWholeFile(const fs::path& path, std::string& out, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: opening a FIFO would wait for a writer for ever.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        error = "cannot look at it: " + errnoText(errno);
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "it is not a regular file";
+        return ReadStatus::Failed;
+    }
+    // Without blocking, should something else take its place in the meantime.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         error = "cannot open it: " + errnoText(errno);
         return ReadStatus::Failed;
     }
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = "it is not a regular file";
@@ -108,9 +121,39 @@ ReadStatus readWholeFile(const fs::path& path, std::string& out, std::string& er
     return ReadStatus::Ok;
 }
 
-// Writes `text` to `path` (replacing it) and syncs it to the device.
+// A folder where one of our files belongs (nothing of ours is a folder) is
+// moved aside under a free name, with one error line; its contents are kept.
+// Anything else at the name is left to the caller. False when it stays.
+bool clearTheWay(const fs::path& path, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+    int why = EEXIST;  // every free name taken
+    for (int n = 0; n < 100; ++n) {
+        fs::path aside = withSuffix(path, ".aside");
+        if (n > 0) aside += std::to_string(n);
+        if (::lstat(aside.c_str(), &st) == 0 || errno != ENOENT) continue;
+        if (::rename(path.c_str(), aside.c_str()) != 0) {
+            why = errno;
+            break;
+        }
+        logError("preferences: " + path.string() + " is a folder in the way of saving; moved it to " +
+                 aside.string());
+        return true;
+    }
+    error = "the folder " + path.string() + " is in the way and cannot be moved aside: " + errnoText(why);
+    return false;
+}
+
+// Writes `text` to a new file at `path` and syncs it to the device. Whatever
+// else is at that name (an earlier temporary file, a link, a FIFO) is removed
+// first, so that nothing is written through it and nothing waits on it.
 bool writeSynced(const fs::path& path, const std::string& text, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!clearTheWay(path, error)) return false;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        error = "cannot remove the old " + path.string() + ": " + errnoText(errno);
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot create " + path.string() + ": " + errnoText(errno);
         return false;
@@ -142,6 +185,10 @@ bool writeSynced(const fs::path& path, const std::string& text, std::string& err
 bool replaceSynced(const fs::path& temp, const fs::path& target, const std::string& text,
                    std::string& error) {
     if (!writeSynced(temp, text, error)) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (!clearTheWay(target, error)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -281,14 +328,13 @@ bool parse(const std::string& text, std::map<std::string, PrefValue>& out, std::
     }
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] " tag.
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what.erase(0, close + 2);
-        error = "not valid JSON: " + what;
-        return false;
+        JsonTextError bad;
+        auto parsed = parseJsonText(text, bad);
+        if (!parsed) {
+            error = "not valid JSON " + bad.text();
+            return false;
+        }
+        root = std::move(*parsed);
     } catch (const std::exception& e) {
         error = std::string("cannot be parsed: ") + e.what();
         return false;
@@ -378,25 +424,39 @@ std::filesystem::path Preferences::backupFile() const {
     return file_.empty() ? file_ : withSuffix(file_, ".bak");
 }
 
-std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& dataDir) {
+std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& dataDir, PrefsAccess access) {
     auto store = std::make_unique<Preferences>();
     store->file_ = dataDir / "prefs.json";
+    store->readOnly_ = access == PrefsAccess::ReadOnly;
+    const bool tidy = !store->readOnly_;
     const fs::path mainFile = store->file_;
     const fs::path backup = store->backupFile();
+    auto fail = [&store](const std::string& problem) {
+        logError(problem);
+        store->openError_ = problem;
+    };
 
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    if (tidy) {
+        fs::create_directories(dataDir, ec);
+    } else if (!fs::exists(dataDir, ec) && !ec) {
+        // Nothing stored yet; looking makes no folder.
+        store->source_ = PrefsSource::Fresh;
+        return store;
+    }
     if (ec || !fs::is_directory(dataDir, ec)) {
-        logError("preferences: cannot create the folder " + dataDir.string() + ": " +
-                 (ec ? ec.message() : std::string("a file is in the way")) +
-                 "; starting from defaults, nothing will be saved");
+        fail("preferences: cannot " + std::string(tidy ? "create" : "read") + " the folder " + dataDir.string() +
+             ": " + (ec ? ec.message() : std::string("a file is in the way")) + "; starting from defaults" +
+             (tidy ? ", nothing will be saved" : ""));
         store->source_ = PrefsSource::Defaults;
         return store;
     }
-    // Leftovers of a save that was interrupted; the files they were meant to
-    // replace are still whole.
-    fs::remove(withSuffix(mainFile, ".tmp"), ec);
-    fs::remove(withSuffix(backup, ".tmp"), ec);
+    if (tidy) {
+        // Leftovers of a save that was interrupted; the files they were meant to
+        // replace are still whole.
+        fs::remove(withSuffix(mainFile, ".tmp"), ec);
+        fs::remove(withSuffix(backup, ".tmp"), ec);
+    }
 
     std::string text, mainError;
     ReadStatus mainStatus = load(mainFile, text, store->values_, mainError);
@@ -408,10 +468,12 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& data
 
     std::string problem;
     if (mainStatus == ReadStatus::Failed) {
-        const fs::path aside = withSuffix(mainFile, ".corrupt");
         problem = "preferences: " + mainFile.string() + " is unreadable (" + mainError + ")";
-        if (::rename(mainFile.c_str(), aside.c_str()) == 0) problem += "; moved it to " + aside.string();
-        else problem += "; could not move it aside (" + errnoText(errno) + ")";
+        if (tidy) {
+            const fs::path aside = withSuffix(mainFile, ".corrupt");
+            if (::rename(mainFile.c_str(), aside.c_str()) == 0) problem += "; moved it to " + aside.string();
+            else problem += "; could not move it aside (" + errnoText(errno) + ")";
+        }
     }
 
     std::string backupError;
@@ -422,7 +484,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& data
         store->source_ = PrefsSource::Backup;
         // The next save writes a main file again.
         store->dirty_ = true;
-        if (!problem.empty()) logError(problem + "; using the previous copy " + backup.string());
+        if (!problem.empty()) fail(problem + "; using the previous copy " + backup.string());
         else log("preferences: " + mainFile.string() + " is missing; using the previous copy " + backup.string());
         return store;
     }
@@ -433,7 +495,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& data
     if (problem.empty()) problem = "preferences: " + mainFile.string() + " is missing";
     if (backupStatus == ReadStatus::Missing) problem += "; there is no previous copy " + backup.string();
     else problem += "; the previous copy " + backup.string() + " is unreadable too (" + backupError + ")";
-    logError(problem + "; starting from defaults");
+    fail(problem + "; starting from defaults");
     store->source_ = PrefsSource::Defaults;
     return store;
 }
@@ -499,23 +561,44 @@ bool Preferences::writeToDisk(const std::string& text, std::string& error) {
     const fs::path backup = backupFile();
     // Backup first: once the main file is replaced, the old one is already safe.
     // Each rename is atomic, so at any moment both names hold a whole file.
-    if (mainText_ && !replaceSynced(withSuffix(backup, ".tmp"), backup, *mainText_, error)) return false;
+    // A backup that cannot be written does not hold up the save: the progress
+    // itself matters more than its spare copy.
+    std::string backupError;
+    const bool backedUp = !mainText_ || replaceSynced(withSuffix(backup, ".tmp"), backup, *mainText_, backupError);
     if (!replaceSynced(withSuffix(file_, ".tmp"), file_, text, error)) return false;
     // One folder sync makes both renames durable; if the device loses power
     // before it, each name still holds a good (older) file.
-    return syncFolder(folder, error);
+    if (!syncFolder(folder, error)) return false;
+    if (!backedUp && !backupFailing_) {
+        logError("preferences: could not keep the previous copy " + backup.string() + ": " + backupError +
+                 "; saved " + file_.string() + " without it (not reported again until it works)");
+    } else if (backedUp && mainText_ && backupFailing_) {
+        log("preferences: the previous copy " + backup.string() + " is kept again");
+    }
+    if (mainText_) backupFailing_ = !backedUp;
+    return true;
 }
 
 bool Preferences::save() {
+    if (readOnly_) {
+        logError("preferences: " + file_.string() + " was opened for reading only; nothing is saved");
+        return false;
+    }
     if (dirty_ && !file_.empty()) {
         std::string text = serialize(values_);
         // Same bytes as on disk: nothing to write, and the backup stays one step back.
         if (!mainText_ || *mainText_ != text) {
             std::string error;
             if (!writeToDisk(text, error)) {
-                logError("preferences: could not save " + file_.string() + ": " + error);
+                // Saves are retried every few seconds; one line says it until it works again.
+                if (!saveFailing_)
+                    logError("preferences: could not save " + file_.string() + ": " + error +
+                             "; the changes are kept and saving is retried (not reported again until it works)");
+                saveFailing_ = true;
                 return false;
             }
+            if (saveFailing_) log("preferences: saving works again; " + file_.string() + " is up to date");
+            saveFailing_ = false;
             mainText_ = std::move(text);
         }
     }

@@ -35,14 +35,22 @@ enum class PrefsSource {
     Defaults,  // both were unreadable (or the folder could not be made): started empty
 };
 
+// How open() may treat the data folder.
+enum class PrefsAccess {
+    ReadWrite,  // the game's store: tidies the folder and saves
+    ReadOnly,   // for looking only: nothing on disk is created, moved or removed
+};
+
 class Preferences {
 public:
     // A store with no file behind it.
     Preferences();
     // Opens the store kept in `dataDir` (created if missing). A main file that
     // cannot be read is moved aside with a logged error and the previous copy
-    // is used; only when both are unreadable does it start empty.
-    static std::unique_ptr<Preferences> open(const std::filesystem::path& dataDir);
+    // is used; only when both are unreadable does it start empty. ReadOnly
+    // reads the same way but changes nothing on disk, and cannot save.
+    static std::unique_ptr<Preferences> open(const std::filesystem::path& dataDir,
+                                             PrefsAccess access = PrefsAccess::ReadWrite);
     ~Preferences();
 
     int getInt(const std::string& key, int fallback = 0) const;
@@ -56,7 +64,9 @@ public:
     void deleteAll();
 
     // Writes unsaved changes to disk now; returns false (with a logged error) if
-    // the write failed, in which case the changes stay pending.
+    // the write failed, in which case the changes stay pending. A failure that
+    // repeats is logged once, and saving that works again says so once. A
+    // previous copy that cannot be kept does not stop the main file's save.
     bool save();
     // True when there are changes not yet on disk.
     bool dirty() const { return dirty_; }
@@ -65,6 +75,8 @@ public:
     // The previous good copy of file(), kept beside it.
     std::filesystem::path backupFile() const;
     PrefsSource loadedFrom() const { return source_; }
+    // The error open() logged about the files it could not read; empty when none.
+    const std::string& openError() const { return openError_; }
 
     // Raised on the main thread after every set, delete and flush.
     Event<const PrefsChange&> changed;
@@ -78,7 +90,12 @@ private:
     // the backup when the next save replaces it.
     std::optional<std::string> mainText_;
     PrefsSource source_ = PrefsSource::Memory;
+    std::string openError_;
+    bool readOnly_ = false;
     bool dirty_ = false;
+    // A failure already reported: it is said once, and once more when it clears.
+    bool saveFailing_ = false;
+    bool backupFailing_ = false;
 };
 
 // The store the game reads and writes (installed at start-up). Until one is

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/core/json_text.h"
+
 namespace engine {
 namespace {
 
@@ -45,12 +47,9 @@ bool Settings::loadFile(const std::filesystem::path& file, std::string& error) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return false;
-    }
-    return apply(parsed, file.string(), error);
+    auto parsed = parseJsonText(buffer.str(), file.string(), error);
+    if (!parsed) return false;
+    return apply(*parsed, file.string(), error);
 }
 
 bool Settings::apply(const nlohmann::json& object, const std::string& source, std::string& error) {

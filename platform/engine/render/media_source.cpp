@@ -1,5 +1,7 @@
 #include "platform/engine/render/media_source.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/engine.h"
 
 namespace engine {
@@ -26,6 +28,25 @@ ImageResult NullMediaSource::decodePng(std::span<const std::uint8_t>, const std:
 
 std::string NullMediaSource::savePng(const Texture&, const std::filesystem::path& file) {
     return "cannot write " + file.generic_string() + ": " + kNoMedia;
+}
+
+TextPictureSize reckonTextPicture(std::string_view utf8, int pixelSize) {
+    TextPictureSize size;
+    std::size_t line = 0;
+    for (char c : utf8) {
+        if (c == '\n') {
+            ++size.lines;
+            size.widest = std::max(size.widest, line);
+            line = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++line;  // the first byte of a code point
+        }
+    }
+    ++size.lines;
+    size.widest = std::max(size.widest, line);
+    const auto em = static_cast<std::uint64_t>(std::max(pixelSize, 0));
+    size.area = std::uint64_t(size.widest) * size.lines * em * em;
+    return size;
 }
 
 MediaSource& mediaSource(const Engine* engine) {

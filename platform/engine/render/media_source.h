@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/render/texture.h"
@@ -22,6 +23,18 @@ class Engine;
 
 // Largest text or emoji size, in pixels.
 inline constexpr int kMaxGlyphSize = 1024;
+
+// How big the picture of a text may get, reckoned before it is drawn: every
+// character an em square, the widest line times the number of lines. Real
+// glyphs are narrower, so this errs on the large side.
+struct TextPictureSize {
+    std::size_t lines = 0;
+    std::size_t widest = 0;  // characters (code points) of the longest line
+    std::uint64_t area = 0;  // pixels
+};
+TextPictureSize reckonTextPicture(std::string_view utf8, int pixelSize);
+// Most pixels that reckoning may come to (as much as the largest shape).
+inline constexpr std::uint64_t kMaxTextPictureArea = 4096u * 4096u;
 
 // A picture, or why there is none.
 struct ImageResult {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <utility>
 
 namespace engine {
@@ -151,6 +152,67 @@ std::vector<TextRun> parseRichText(std::string_view text, Color baseColor, float
 std::string stripRichText(std::string_view text) {
     std::string out;
     for (const TextRun& r : parseRichText(text, Color::white(), 1)) out += r.text;
+    return out;
+}
+
+namespace {
+
+// The SGR code of the nearest of the sixteen colours every terminal has (as
+// xterm shows them).
+int ansiColourCode(Color c) {
+    static constexpr std::array<std::array<int, 3>, 16> kPalette = {{
+        {0, 0, 0}, {205, 0, 0}, {0, 205, 0}, {205, 205, 0},
+        {0, 0, 238}, {205, 0, 205}, {0, 205, 205}, {229, 229, 229},
+        {127, 127, 127}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
+        {92, 92, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    }};
+    const int rgb[3] = {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                        static_cast<int>(c.b * 255 + 0.5f)};
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 16; ++i) {
+        long d = 0;
+        for (int k = 0; k < 3; ++k) {
+            long diff = rgb[k] - kPalette[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)];
+            d += diff * diff;
+        }
+        if (bestDistance < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best < 8 ? 30 + best : 90 + best - 8;
+}
+
+bool terminalWantsColour() {
+    const char* noColor = std::getenv("NO_COLOR");
+    if (noColor && *noColor) return false;
+    const char* term = std::getenv("TERM");
+    return !(term && std::string_view(term) == "dumb");
+}
+
+}  // namespace
+
+std::string consoleRichText(const std::string& text, bool terminal) {
+    if (!terminal || !terminalWantsColour()) return stripRichText(text);
+    // No colour of a tag is negative: runs in this one have none.
+    const Color untinted{-1, -1, -1, -1};
+    std::string out;
+    std::string current;  // the escape in force, empty for none
+    for (const TextRun& run : parseRichText(text, untinted, 1)) {
+        std::string codes;
+        if (run.bold) codes += "1;";
+        if (run.italic) codes += "3;";
+        if (!(run.color == untinted)) codes += std::to_string(ansiColourCode(run.color)) + ";";
+        if (!codes.empty()) codes = "\x1b[" + codes.substr(0, codes.size() - 1) + "m";
+        if (codes != current) {
+            if (!current.empty()) out += "\x1b[0m";
+            out += codes;
+            current = codes;
+        }
+        out += run.text;
+    }
+    if (!current.empty()) out += "\x1b[0m";
     return out;
 }
 

@@ -27,6 +27,11 @@ struct TextRun {
 std::vector<TextRun> parseRichText(std::string_view text, Color baseColor, float baseSize);
 // The text as shown, tags removed.
 std::string stripRichText(std::string_view text);
+// A log line's text for the console (fits engine::setConsoleFormat): on a
+// terminal the colours, bold and italic as ANSI escapes, in the nearest of the
+// sixteen colours every terminal has (sizes are dropped); elsewhere, and on a
+// terminal when NO_COLOR is set or TERM is "dumb", the plain text.
+std::string consoleRichText(const std::string& text, bool terminal);
 // "red", "#F00", "#FF0000", "#FF000080" (case-insensitive); nothing when unknown.
 std::optional<Color> parseRichTextColor(std::string_view value);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets/catalogue.h"
 #include "platform/engine/assets/field_reader.h"
 #include "platform/engine/render/media_source.h"
 
@@ -40,6 +41,17 @@ int glyphSize(ObjectReader& r, int fallback) {
     if (v < 1 || v > kMaxGlyphSize)
         throw FieldError(r.pathOf("size"), "must be from 1 to " + std::to_string(kMaxGlyphSize));
     return v;
+}
+
+// Each line and size may be fine while all of them together are not.
+void checkGlyphArea(ObjectReader& r, std::string_view key, const std::string& text, int size) {
+    TextPictureSize picture = reckonTextPicture(text, size);
+    if (picture.area <= kMaxTextPictureArea) return;
+    throw FieldError(r.pathOf(key), std::to_string(picture.lines) + " lines of up to " +
+                                        std::to_string(picture.widest) + " characters at size " +
+                                        std::to_string(size) + " would make a picture of about " +
+                                        std::to_string(picture.area) + " pixels (at most " +
+                                        std::to_string(kMaxTextPictureArea) + ")");
 }
 
 void readShape(ObjectReader& r, ShapeDesc& shape) {
@@ -81,6 +93,9 @@ void readShape(ObjectReader& r, ShapeDesc& shape) {
             std::string at = r.pathOf("points");
             if (!pts.is_array() || pts.size() < 3)
                 throw FieldError(at, "expected an array of at least 3 points [x, y]");
+            if (pts.size() > kMaxPolygonPoints)
+                throw FieldError(at, "at most " + std::to_string(kMaxPolygonPoints) + " points, found " +
+                                         std::to_string(pts.size()));
             for (std::size_t i = 0; i < pts.size(); ++i) shape.points.push_back(readVec2(pts[i], fieldPath(at, i)));
             Vec2 lo = shape.points[0], hi = shape.points[0];
             for (Vec2 p : shape.points) {
@@ -93,6 +108,13 @@ void readShape(ObjectReader& r, ShapeDesc& shape) {
             if (std::fabs(twiceArea) < 1e-3) throw FieldError(at, "the points enclose no area");
             if (hi.x - lo.x > kMaxShapeSide || hi.y - lo.y > kMaxShapeSide)
                 throw FieldError(at, "the polygon is larger than " + std::to_string(kMaxShapeSide) + " pixels");
+            int w = 0, h = 0;
+            shapePictureSize(shape, w, h);
+            if (std::uint64_t(shape.points.size()) * w * h > kMaxPolygonWork)
+                throw FieldError(at, std::to_string(shape.points.size()) + " points on a " + std::to_string(w) + "x" +
+                                         std::to_string(h) +
+                                         " picture are too many to draw (points times pixels must be at most " +
+                                         std::to_string(kMaxPolygonWork) + ")");
             break;
         }
     }
@@ -138,11 +160,13 @@ SpriteDesc readSpriteDesc(const json& value, const std::string& path) {
         d.text = r.string("emoji");
         if (d.text.empty()) throw FieldError(r.pathOf("emoji"), "must not be empty");
         d.size = glyphSize(r, kDefaultEmojiSize);
+        checkGlyphArea(r, "emoji", d.text, d.size);
     } else if (r.has("text")) {
         d.source = SpriteSource::Text;
         d.text = r.string("text");
         if (d.text.empty()) throw FieldError(r.pathOf("text"), "must not be empty");
         d.size = glyphSize(r, kDefaultTextSize);
+        checkGlyphArea(r, "text", d.text, d.size);
         d.color = r.color("color", Color::black());
     } else if (r.has("png")) {
         d.source = SpriteSource::Png;
@@ -222,10 +246,22 @@ SpriteResult makeSprite(const SpriteDesc& d, const SpriteContext& context) {
         case SpriteSource::Text:
             image = media.renderText(d.text, d.size, d.color);
             break;
-        case SpriteSource::Png:
+        case SpriteSource::Png: {
             if (auto why = checkAssetPath(d.png)) return {nullptr, "png \"" + d.png + "\" " + *why};
-            image = media.loadPng(context.assetsRoot / d.png);
+            const std::filesystem::path file = context.assetsRoot / d.png;
+            std::error_code ec;
+            // A missing file is the media source's to report; one that is there
+            // is read from where it really is, never through a link out of the folder.
+            if (!std::filesystem::exists(file, ec)) {
+                image = media.loadPng(file);
+                break;
+            }
+            std::string why;
+            auto real = realPathInside(resolvedFolder(context.assetsRoot), d.png, why);
+            if (!real) return {nullptr, "png \"" + d.png + "\": " + why};
+            image = media.loadPng(*real);
             break;
+        }
     }
     if (!image) return {nullptr, image.error.empty() ? "no picture was made" : image.error};
     return {std::make_shared<Sprite>(image.image, image.image->bounds(), d.pivot, d.pixelsPerUnit), {}};

@@ -9,6 +9,8 @@
 // normalised, y up, [0.5, 0.5]). Colours are "#RRGGBB", "#RRGGBBAA" or
 // [r, g, b(, a)] with channels 0..1. See docs/sprite-format.md.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -27,6 +29,10 @@ enum class SpriteSource { Emoji, Text, Shape, Png };
 
 inline constexpr int kDefaultEmojiSize = 128;
 inline constexpr int kDefaultTextSize = 64;
+// Most corners of a polygon, and most work for one: drawing costs about its
+// corners times its picture's pixels (bench/shape_raster_bench.cpp).
+inline constexpr std::size_t kMaxPolygonPoints = 256;
+inline constexpr std::uint64_t kMaxPolygonWork = std::uint64_t(1) << 28;
 
 struct SpriteDesc {
     SpriteSource source = SpriteSource::Shape;

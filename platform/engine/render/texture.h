@@ -1,6 +1,7 @@
 #pragma once
 // A CPU-side RGBA8 image that the renderer uploads. Rows run from the top of
-// the picture down (row 0 is the top row), as in image files and surfaces.
+// the picture down (row 0 is the top row), as in image files and surfaces;
+// colours are straight (not premultiplied by alpha), as in image files.
 // Every write extends the dirty region and bumps the revision; the uploader
 // copies only the dirty region and then clears it. A texture is not locked: it
 // may be made on a worker thread and then handed to the main thread, but not

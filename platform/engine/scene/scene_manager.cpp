@@ -10,6 +10,7 @@ struct SceneManagerCore : std::enable_shared_from_this<SceneManagerCore> {
     SceneManagerCore(Engine& e, Assets& a) : engine(e), assets(a) {}
     Engine& engine;
     Assets& assets;
+    Event<const SceneOperation&> loadFailed;
 
     void complete(SceneOperation& op) {
         op.done_ = true;
@@ -18,11 +19,12 @@ struct SceneManagerCore : std::enable_shared_from_this<SceneManagerCore> {
         for (auto& cb : callbacks) cb(op);
     }
 
-    void fail(SceneOperation& op, const std::string& error) {
+    void fail(SceneOperation& op, const std::string& error, bool load = true) {
         op.failed_ = true;
         op.error_ = error;
         logError("Scene operation failed: " + error);
         complete(op);
+        if (load) loadFailed.invoke(op);
     }
 
     // Delivers a failure at the next frame boundary, as every outcome is.
@@ -136,13 +138,17 @@ std::shared_ptr<SceneOperation> SceneManager::unloadSceneAsync(const std::string
         auto core = self.lock();
         if (!core) return;
         Scene* scene = core->engine.findScene(op->name_);
-        if (!scene) return core->fail(*op, "scene '" + op->name_ + "' is not loaded");
+        if (!scene) return core->fail(*op, "scene '" + op->name_ + "' is not loaded", false);
         op->buildIndex_ = scene->buildIndex();
         core->engine.unloadScene(*scene);
         op->progress_ = 1;
         core->complete(*op);
     });
     return op;
+}
+
+Event<const SceneOperation&>& SceneManager::loadFailed() {
+    return core_->loadFailed;
 }
 
 int SceneManager::sceneCountInBuild() const {

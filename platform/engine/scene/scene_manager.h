@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/assets/assets.h"
+#include "platform/engine/core/event.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/routine.h"
 
@@ -84,6 +85,10 @@ public:
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads a loaded scene at the next frame boundary.
     std::shared_ptr<SceneOperation> unloadSceneAsync(const std::string& name);
+
+    // Raised on the main thread for every load that fails, once its operation
+    // is done: for whoever must know without having started the load.
+    Event<const SceneOperation&>& loadFailed();
 
     int sceneCountInBuild() const;
     // The name at a build index, or empty.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/core/json_text.h"
+
 namespace engine {
 namespace {
 
@@ -155,12 +157,13 @@ std::optional<Script> loadScript(const std::filesystem::path& file, std::string&
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    auto doc = nlohmann::json::parse(buf.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = file.string() + ": not valid JSON";
-        return std::nullopt;
-    }
-    return parseScript(doc, file.string(), error);
+    return parseScriptText(buf.str(), file.string(), error);
+}
+
+std::optional<Script> parseScriptText(std::string_view text, const std::string& source, std::string& error) {
+    auto doc = parseJsonText(text, source, error);
+    if (!doc) return std::nullopt;
+    return parseScript(*doc, source, error);
 }
 
 const char* scriptStepName(ScriptStep::Kind kind) {

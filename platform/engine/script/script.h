@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,8 @@ struct Script {
 // Parses a script; on error returns nothing and sets `error` to a message that
 // names the source and the step ("run.json: steps[2].drag.seconds: expected a number").
 std::optional<Script> parseScript(const nlohmann::json& doc, const std::string& source, std::string& error);
+// The same from the script's text; text that is not JSON is named with its line and column.
+std::optional<Script> parseScriptText(std::string_view text, const std::string& source, std::string& error);
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error);
 
 // The name written for a step kind in traces ("tap", "waitFor" …).

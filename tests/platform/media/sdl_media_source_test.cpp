@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/sprite_desc.h"
 
 using engine::Rgba8;
@@ -51,6 +53,26 @@ TEST_F(MediaTest, EmojiIsInColourAtTheSizeAsked) {
         // The apple is red: colour came through, not a white mask.
         Rgba8 mid = r.image->pixel(r.image->width() / 2, r.image->height() * 2 / 3);
         EXPECT_GT(mid.r, mid.g + 50) << size;
+    }
+}
+
+// Textures hold straight alpha. The star is yellow to its rim: a faint edge
+// pixel keeps the rim's colour instead of fading to black with its alpha.
+TEST_F(MediaTest, EmojiEdgesKeepTheirColour) {
+    for (int size : {109, 300}) {
+        auto r = media_.renderEmoji("\xE2\xAD\x90", size);
+        ASSERT_TRUE(r) << r.error;
+        int faint = 0, dark = 0;
+        Rgba8 firstDark;
+        for (Rgba8 p : r.image->pixels()) {
+            if (p.a == 0 || p.a > 100) continue;
+            ++faint;
+            if (p.r <= 200 && dark++ == 0) firstDark = p;
+        }
+        EXPECT_EQ(dark, 0) << "of " << faint << " faint edge pixels at size " << size << ", e.g. "
+                           << int(firstDark.r) << "," << int(firstDark.g) << "," << int(firstDark.b) << ","
+                           << int(firstDark.a);
+        EXPECT_GT(faint, 10) << size;
     }
 }
 
@@ -129,14 +151,48 @@ TEST_F(MediaTest, SavingIntoAMissingFolderFailsCleanly) {
 TEST(MediaFontsTest, MissingFontFileIsAClearError) {
     MediaSettings settings;
     settings.textFont = "fonts/none.ttf";
-    settings.emojiFont = "fonts/none-emoji.ttf";
     SdlMediaSource media(settings);
     auto text = media.renderText("A", 20, engine::Color::black());
     EXPECT_FALSE(text);
     EXPECT_THAT(text.error, HasSubstr("the text font fonts/none.ttf could not be opened"));
-    auto emoji = media.renderEmoji("🍎", 20);
-    EXPECT_FALSE(emoji);
-    EXPECT_THAT(emoji.error, HasSubstr("the emoji font fonts/none-emoji.ttf could not be opened"));
+}
+
+// The emoji font belongs to the machine, not the game: without a usable one
+// every emoji is a plain round shape of the size asked, each emoji in a colour
+// of its own, and the source says so once.
+TEST(MediaFontsTest, WithoutAUsableEmojiFontEmojiAreShapesWithOneWarning) {
+    const auto garbage = std::filesystem::temp_directory_path() / ("not-a-font-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(garbage) << std::string(4096, 'x');
+    for (const std::string& font : {std::string("fonts/none-emoji.ttf"), garbage.string()}) {
+        SCOPED_TRACE(font);
+        std::vector<std::string> warnings;
+        engine::setConsoleLogging(false);
+        auto sink = engine::addLogSink([&](engine::LogLevel level, const std::string& text) {
+            if (level != engine::LogLevel::Log) warnings.push_back(text);
+        });
+        MediaSettings settings;
+        settings.emojiFont = font;
+        SdlMediaSource media(settings);
+        auto apple = media.renderEmoji("🍎", 40);
+        auto star = media.renderEmoji("⭐", 64);
+        auto again = media.renderEmoji("🍎", 40);
+        engine::removeLogSink(sink);
+        engine::setConsoleLogging(true);
+        ASSERT_TRUE(apple) << apple.error;
+        ASSERT_TRUE(star) << star.error;
+        ASSERT_TRUE(again) << again.error;
+        EXPECT_EQ(apple.image->width(), 40);
+        EXPECT_EQ(apple.image->height(), 40);
+        EXPECT_EQ(star.image->height(), 64);
+        EXPECT_EQ(apple.image->pixel(20, 20).a, 255);
+        EXPECT_EQ(apple.image->pixel(0, 0).a, 0);
+        EXPECT_NE(apple.image->pixel(20, 20), star.image->pixel(32, 32));
+        EXPECT_TRUE(std::ranges::equal(apple.image->pixels(), again.image->pixels()));
+        EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("the emoji font " + font + " could not be opened")));
+        // A bad request is still refused.
+        EXPECT_FALSE(media.renderEmoji("🍎", 5000));
+    }
+    std::filesystem::remove(garbage);
 }
 
 TEST(MediaFontsTest, BadRequestsFailWithoutCrashing) {
@@ -146,6 +202,13 @@ TEST(MediaFontsTest, BadRequestsFailWithoutCrashing) {
     EXPECT_FALSE(media.renderEmoji("🍎", 5000));
     auto none = media.renderEmoji("\x01", 20);
     EXPECT_FALSE(none);
+    // Each line fine, all of them together minutes of work: refused before drawing.
+    std::string tall = "A";
+    for (int i = 1; i < 20000; ++i) tall += "\nA";
+    auto huge = media.renderText(tall, 1024, engine::Color::black());
+    EXPECT_FALSE(huge);
+    EXPECT_NE(huge.error.find("20000 lines of up to 1 characters at size 1024 is too large to draw"), std::string::npos)
+        << huge.error.substr(0, 300);
 }
 
 TEST(MediaFontsTest, WorkerThreadsMayRenderAtOnce) {

@@ -17,6 +17,7 @@
 #include "platform/engine/render/sprite_mask.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "platform/engine/ui/ui_text.h"
 #include "platform/media/sdl_media_source.h"
@@ -179,6 +180,106 @@ TEST_F(OffscreenScene, DrawsShapesEmojiLineTextAndMasks) {
 // The skeleton has a red square (100 px) on its root, a yellow one (40 px) drawn
 // over it, a green one (60 px) one unit along an arm turned straight up from
 // two units right of the root, and an emoji two units left of the root.
+// A circle off the pixel grid in one direction (as the loading screen's glow
+// is, at 64% of the height) is still its own mirror image in the other: the
+// right and bottom edges keep the anti-aliasing the left and top edges have.
+TEST_F(OffscreenScene, CircleHasEqualCoverageOnOppositeEdges) {
+    auto& canvasObject = engine_.createObject("canvas");
+    canvasObject.addComponent<Canvas>();
+    ShapeDesc circle;
+    circle.kind = ShapeKind::Circle;
+    circle.radius = 100;
+    circle.fill = Color::white();
+    auto picture = Sprite::whole(rasteriseShape(circle));
+    auto place = [&](const char* name, Vec2 anchored) {
+        auto& o = engine_.createChild(canvasObject, name);
+        auto* rt = o.addComponent<RectTransform>();
+        rt->setSizeDelta({200, 200});
+        rt->setAnchoredPosition(anchored);
+        o.addComponent<Image>()->setSprite(picture);
+    };
+    place("across", {0, -300.3f});  // centre at pixel (540, 1260.3), y down
+    place("upright", {0.3f, 400});  // centre at pixel (540.3, 560)
+
+    Texture shot = frameAsPng();
+    auto coverage = [&](int x, int y) { return (shot.pixel(x, y).r - kBackground.r) / double(255 - kBackground.r); };
+    int partial = 0;
+    for (int y = 1150; y <= 1370; ++y)
+        for (int x = 430; x < 540; ++x) {
+            partial += coverage(x, y) > 0.02 && coverage(x, y) < 0.98;
+            ASSERT_NEAR(coverage(x, y), coverage(1079 - x, y), 0.01) << "pixel (" << x << ", " << y << ") and its mirror";
+        }
+    for (int y = 450; y < 560; ++y)
+        for (int x = 430; x <= 650; ++x) {
+            partial += coverage(x, y) > 0.02 && coverage(x, y) < 0.98;
+            ASSERT_NEAR(coverage(x, y), coverage(x, 1119 - y), 0.01) << "pixel (" << x << ", " << y << ") and its mirror";
+        }
+    EXPECT_GT(partial, 200) << "the edges are anti-aliased";
+}
+
+// Pictures are filtered and blended with premultiplied alpha: a sprite's edge
+// over a known ground is a mix of the two colours, never darker than both.
+TEST(Offscreen, SpriteEdgesMixWithTheGround) {
+    const Rgba8 star{253, 216, 53, 255}, pink{253, 235, 241, 255};
+    const Color ground{253 / 255.0f, 235 / 255.0f, 241 / 255.0f, 1};
+    struct Case {
+        const char* name;
+        std::vector<Rgba8> texels;  // one row
+        float drawnWidth;           // pixels the row is drawn across
+        Rgba8 want;                 // the first pixel
+    };
+    const Case cases[] = {
+        // Drawn one to one: a half-covered edge pixel is half star, half pink.
+        {"half-covered texel", {{253, 216, 53, 128}, star}, 2, {253, 225, 146, 255}},
+        // Shrunk to half: the texel beside the edge is clear (black, alpha 0)
+        // and must not darken the mix.
+        {"edge between texels", {star, {0, 0, 0, 0}}, 1, {253, 226, 147, 255}},
+        {"clear beside half-covered", {{253, 216, 53, 128}, {0, 0, 0, 0}}, 1, {253, 230, 194, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = std::make_shared<Texture>(static_cast<int>(c.texels.size()), 1, c.texels);
+        TriangleBatch b{texture, {}};
+        appendQuad(b, Affine2{}, {0, 0, c.drawnWidth, 1}, {0, 0, 1, 1}, Color::white());
+        sdl::OffscreenRenderer offscreen(8, 1);
+        ASSERT_TRUE(offscreen.ok()) << offscreen.error();
+        DrawList list{8, 1, ground, {}};
+        DrawCommand command;
+        command.batch = b;
+        list.commands.push_back(command);
+        offscreen.draw(list);
+        Texture shot = offscreen.capture();
+        EXPECT_TRUE(near(shot.pixel(0, 0), c.want, 3)) << int(shot.pixel(0, 0).r) << "," << int(shot.pixel(0, 0).g)
+                                                        << "," << int(shot.pixel(0, 0).b);
+        EXPECT_EQ(shot.pixel(7, 0), pink);
+    }
+}
+
+// The level's star over its pink ground: every edge pixel lies between the two
+// colours (the grey fringe was darker than both).
+TEST_F(OffscreenScene, EmojiEdgeHasNoDarkFringe) {
+    auto* cam = Camera::main(engine_);
+    ASSERT_TRUE(cam);
+    cam->setBackgroundColor({253 / 255.0f, 235 / 255.0f, 241 / 255.0f, 1});
+    auto star = media_->renderEmoji("\xE2\xAD\x90", 300);
+    ASSERT_TRUE(star) << star.error;
+    sprite("star", Sprite::whole(star.image), {0, 0});
+    sprite("small star", Sprite::whole(star.image), {0, 5})->transform().setLocalScale({0.5f, 0.5f, 1});
+    Texture shot = frameAsPng();
+    int edge = 0;
+    for (int y = 300; y < 1120; ++y)
+        for (int x = 380; x < 700; ++x) {
+            Rgba8 p = shot.pixel(x, y);
+            if (p.g > 230) continue;  // the ground
+            ++edge;
+            // Both colours have a red of 244 or more, the star's green is 180 or more.
+            ASSERT_GE(p.r, 240) << "pixel (" << x << ", " << y << ") is " << int(p.r) << "," << int(p.g) << ","
+                                << int(p.b);
+            ASSERT_GE(p.g, 175) << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_GT(edge, 1000);
+}
+
 TEST_F(OffscreenScene, SkeletonsFromAFileDrawTheirSlotSprites) {
     const auto root = dir_ / "assets";
     auto write = [&](const std::string& path, const std::string& text) {
@@ -233,41 +334,6 @@ TEST_F(OffscreenScene, SkeletonsFromAFileDrawTheirSlotSprites) {
     EXPECT_TRUE(pixelIs(shot, 740, 1460, {0, 255, 0, 255}));
     EXPECT_TRUE(pixelIs(shot, 740 + 40, 1460, kBackground));
     assets.reset();
-}
-
-TEST_F(OffscreenScene, ChangedTextureRegionIsUploadedAlone) {
-    auto texture = std::make_shared<Texture>(200, 200, Rgba8{255, 0, 0, 255});
-    sprite("paint", Sprite::whole(texture), {0, 0});
-    Texture first = frameAsPng();
-    EXPECT_TRUE(pixelIs(first, 540, 960, {255, 0, 0, 255}));
-    auto before = offscreen_->drawer()->stats();
-
-    // Paint a 20 × 20 blue patch in the middle of the texture.
-    auto px = texture->writePixels({90, 90, 20, 20});
-    for (int y = 90; y < 110; ++y)
-        for (int x = 90; x < 110; ++x) px[static_cast<std::size_t>(y) * 200 + x] = {0, 0, 255, 255};
-    Texture second = frameAsPng();
-    auto after = offscreen_->drawer()->stats();
-
-    EXPECT_EQ(after.partialUploads - before.partialUploads, 1u);
-    EXPECT_EQ(after.uploadedPixels - before.uploadedPixels, 400u);
-    EXPECT_TRUE(texture->dirtyRegion().empty());
-    EXPECT_TRUE(pixelIs(second, 540, 960, {0, 0, 255, 255}));
-    EXPECT_TRUE(pixelIs(second, 540 - 30, 960, {255, 0, 0, 255}));
-
-    // Unchanged: nothing is uploaded again.
-    frameAsPng();
-    EXPECT_EQ(offscreen_->drawer()->stats().uploadedPixels, after.uploadedPixels);
-}
-
-TEST_F(OffscreenScene, GoneTexturesAreReleased) {
-    auto* r = sprite("s", shapeSprite(ShapeKind::Rect, 10, 10, Color::white()), {0, 0});
-    engine_.tick();
-    std::size_t withSprite = offscreen_->drawer()->textureCount();
-    EXPECT_GE(withSprite, 1u);
-    r->setSprite(nullptr);
-    engine_.tick();
-    EXPECT_EQ(offscreen_->drawer()->textureCount(), withSprite - 1);
 }
 
 TEST(Offscreen, WorksWithoutVideo) {

@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/audio/audio_source.h"
@@ -183,6 +187,27 @@ TEST(SdlAudioFallbackTest, WithoutASoundCardTheGamePlaysSilently) {
     EXPECT_TRUE(device->isPlaying(v));
     device->advance(0.1);
     EXPECT_FALSE(device->isPlaying(v));
+}
+
+// With no card the sound library prints its own complaints ("ALSA lib
+// pcm.c:…: Unknown PCM default") before our one line: they stay off the console.
+TEST(SdlAudioFallbackTest, TheSoundLibrarysOwnComplaintsStayOffTheConsole) {
+    LogCapture logs;
+    // A sound library configuration with no device in it: no card on any machine.
+    const auto config = std::filesystem::temp_directory_path() / ("no-cards-" + std::to_string(::getpid()) + ".conf");
+    std::ofstream(config) << "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    testing::internal::CaptureStderr();
+    auto device = sdl::openAudioDevice({});
+    std::string printed = testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CONFIG_PATH");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::filesystem::remove(config);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->backendName(), "null");
+    EXPECT_EQ(printed, "");
+    EXPECT_THAT(logs.warnings, testing::ElementsAre(HasSubstr("Audio: no sound device (")));
 }
 
 TEST(SdlAudioFallbackTest, SettingsOutOfRangeOrSwitchedOff) {

@@ -19,8 +19,14 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/render/sprite_renderer.h"
 #include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "support/xvfb.h"
+
+// Last: it brings in the X library's headers, whose macros (None, Bool, …)
+// would clash with names above.
+#include <SDL_syswm.h>
 
 using engine::InputEvent;
 using engine::Key;
@@ -233,14 +239,87 @@ TEST_F(SdlWindowTest, MinimiseAndFocusReachTheEngine) {
     EXPECT_LT(at("pause"), at("resume"));
 }
 
-TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreen) {
+// The server has no window manager, so nothing but the game itself moves or
+// sizes the window: what SDL letterboxes for must be what the server shows.
+TEST_F(SdlWindowTest, F11SwitchesDesktopFullscreenOnABareServer) {
+    testing_support::XProtocolClient x;
+    std::string error;
+    ASSERT_TRUE(x.connect(xvfb->name, error)) << error;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->window(), &info)) << SDL_GetError();
+    const auto id = static_cast<std::uint32_t>(info.info.x11.window);
+    auto before = x.geometry(id);
+    ASSERT_TRUE(before);
+
+    // The logical screen in green, the bars in red.
+    sdl::SdlRenderer drawer(window->renderer());
+    engine::DrawList list{1080, 1920, {1, 0, 0, 1}, {}};
+    engine::DrawCommand fill;
+    engine::appendQuad(fill.batch, engine::Affine2{}, {0, 0, 1080, 1920}, {0, 0, 1, 1}, {0, 1, 0, 1});
+    list.commands.push_back(fill);
+    eng.addHook(engine::FramePhase::Render, [&] { drawer.draw(list); });
+    auto shows = [&](int px, int py) { return x.screenPixel(px, py).value_or(0x123456); };
+
     pushKey(true, SDLK_F11);
-    frames(2);
+    frames(5);
     EXPECT_TRUE(window->fullscreen());
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window->window()), &display);
+    auto full = x.geometry(id);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->x, display.x);
+    EXPECT_EQ(full->y, display.y);
+    EXPECT_EQ(full->width, display.w);
+    EXPECT_EQ(full->height, display.h);
+    sdl::ScreenMapping m = window->mapping();
+    EXPECT_EQ(m.windowWidth, full->width);
+    EXPECT_EQ(m.windowHeight, full->height);
+    // 1280 × 1024: the portrait screen is 576 pixels wide in the middle.
+    EXPECT_EQ(shows(display.w / 2, display.h / 2), 0x00FF00u);
+    EXPECT_EQ(shows(display.w / 2 - 270, 10), 0x00FF00u);
+    EXPECT_EQ(shows(display.w / 2 - 300, display.h / 2), 0xFF0000u) << "the left bar";
+    EXPECT_EQ(shows(display.w / 2 + 300, display.h - 10), 0xFF0000u) << "the right bar";
+
     pushKey(false, SDLK_F11);
     pushKey(true, SDLK_F11);
-    frames(2);
+    frames(5);
     EXPECT_FALSE(window->fullscreen());
+    auto back = x.geometry(id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->x, before->x);
+    EXPECT_EQ(back->y, before->y);
+    EXPECT_EQ(back->width, 540);
+    EXPECT_EQ(back->height, 960);
+    m = window->mapping();
+    EXPECT_EQ(m.windowWidth, 540);
+    EXPECT_EQ(m.windowHeight, 960);
+    EXPECT_EQ(shows(back->x + 5, back->y + 5), 0x00FF00u) << "the picture fills the window again";
+    EXPECT_EQ(shows(back->x + 535, back->y + 955), 0x00FF00u);
+}
+
+// The default window shows the logical screen at half size, so every picture
+// is filtered: with premultiplied alpha, a clear texel beside a yellow one
+// makes half yellow over the ground, not a darker yellow.
+TEST_F(SdlWindowTest, ScaledSpriteEdgeMixesWithTheGround) {
+    auto texture = std::make_shared<engine::Texture>(
+        2, 1, std::vector<engine::Rgba8>{{253, 216, 53, 255}, {0, 0, 0, 0}});
+    sdl::SdlRenderer drawer(window->renderer());
+    if (!drawer.premultiplied())
+        GTEST_SKIP() << "the \"" << window->rendererName() << "\" renderer has no premultiplied blend";
+    engine::DrawList list{1080, 1920, {253 / 255.0f, 235 / 255.0f, 241 / 255.0f, 1}, {}};
+    engine::DrawCommand edge;
+    edge.batch.texture = texture;
+    // Two logical pixels wide: one window pixel, sampled between the texels.
+    engine::appendQuad(edge.batch, engine::Affine2{}, {0, 0, 2, 2}, {0, 0, 1, 1}, engine::Color::white());
+    list.commands.push_back(edge);
+    drawer.draw(list);
+    std::uint8_t px[4] = {};
+    SDL_Rect first{0, 0, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), &first, SDL_PIXELFORMAT_RGBA32, px, 4), 0) << SDL_GetError();
+    EXPECT_NEAR(px[0], 253, 3);
+    EXPECT_NEAR(px[1], 226, 3);
+    EXPECT_NEAR(px[2], 147, 3);
 }
 
 TEST_F(SdlWindowTest, ScreenSleepFollowsTheGame) {

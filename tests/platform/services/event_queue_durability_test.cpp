@@ -65,6 +65,9 @@ std::unique_ptr<EventSender> startSender(EventQueue& queue, const std::string& u
     auto queue = EventQueue::open(file, {}, problems);
     if (!problems.empty()) _exit(3);
     auto sender = startSender(*queue, url);
+    // Open and sending: the parent's clock starts now.
+    const int ready = -1;
+    if (::write(out, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(5);
     // Bounded so that a lost parent cannot leave it running.
     for (int n = first; n < first + 200000; ++n) {
         Json e{{"event", "tick"},
@@ -103,7 +106,7 @@ TEST_F(EventQueueDurabilityTest, KilledWhileSendingLosesNothingItQueued) {
     server.script(steps);
 
     std::mt19937 rng(20260101);
-    std::uniform_real_distribution<double> logDelay(std::log(3e-3), std::log(60e-3));
+    std::uniform_real_distribution<double> logDelay(std::log(0.2e-3), std::log(30e-3));
     std::set<int> reported;
     int next = 0;
     constexpr int kRounds = 80;
@@ -117,6 +120,14 @@ TEST_F(EventQueueDurabilityTest, KilledWhileSendingLosesNothingItQueued) {
             queueForever(file, server.url(), next, fds[1]);
         }
         ::close(fds[1]);
+        // The delay runs from when the child has opened its queue, so that a
+        // slow machine still kills it among appends and sends.
+        int first = 0;
+        ssize_t got;
+        while ((got = ::read(fds[0], &first, sizeof first)) < 0 && errno == EINTR) {
+        }
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof first)) << "round " << round;
+        ASSERT_EQ(first, -1);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::exp(logDelay(rng))));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;

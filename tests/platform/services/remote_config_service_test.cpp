@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +29,15 @@ bool waitDone(const FetchTask& task) {
     while (!task.isDone() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return task.isDone();
+}
+
+// Room for an answer nested 100,000 deep, so that the depth bound, not the
+// body cap, is what refuses it.
+constexpr std::size_t kBodyCap = 256 * 1024;
+
+std::string readStored(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class RemoteConfigServiceTest : public testing::Test {
@@ -57,7 +67,7 @@ class RemoteConfigServiceTest : public testing::Test {
         if (online) s.url = server.url("/config");
         s.web.connectTimeoutSeconds = 1;
         s.web.totalTimeoutSeconds = 2;
-        s.web.maxBodyBytes = 4096;
+        s.web.maxBodyBytes = kBodyCap;
         return s;
     }
 
@@ -124,26 +134,36 @@ TEST_F(RemoteConfigServiceTest, FetchedValuesApplyOnlyOnceActivatedAndSurviveARe
     EXPECT_FALSE(std::filesystem::exists(dataDir / "remote_config.json.tmp"));
 }
 
+// A refused answer leaves the active values and their stored copy as they were.
 TEST_F(RemoteConfigServiceTest, BadAnswersLeaveTheActiveValues) {
     RemoteConfigService service(settings(), dataDir);
     ASSERT_TRUE(waitDone(*service.fetchAsync(0)));
     service.activate();
+    const std::string stored = readStored(dataDir / RemoteConfigService::kStoreFile);
+    ASSERT_NE(stored.find("ad_capping_time"), std::string::npos);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::pair<int, std::string> answers[] = {
         {500, R"({"ad_capping_time":1})"},
         {200, "{not json"},
         {200, "[1,2]"},
         {200, R"({"ad_capping_time":null})"},
-        {200, std::string(5000, ' ') + "{}"},
+        {200, std::string(kBodyCap + 1, ' ') + "{}"},
+        {200, R"({"ad_capping_time":1,"deep":)" + deep + "}"},
     };
     for (const auto& [code, text] : answers) {
         answer(code, text);
         auto task = service.fetchAsync(0);
         ASSERT_TRUE(waitDone(*task));
-        EXPECT_TRUE(task->isFaulted()) << text.substr(0, 20);
+        EXPECT_TRUE(task->isFaulted()) << text.substr(0, 30);
         EXPECT_EQ(service.info().lastFetchFailureReason, FetchFailureReason::Error);
         EXPECT_FALSE(service.activate());
-        EXPECT_EQ(service.getValue("ad_capping_time").toLong(), 30) << text.substr(0, 20);
+        EXPECT_EQ(service.getValue("ad_capping_time").toLong(), 30) << text.substr(0, 30);
+        EXPECT_EQ(readStored(dataDir / RemoteConfigService::kStoreFile), stored);
     }
+    EXPECT_NE(service.info().lastError.find(
+                  "at line 1, column 1028: arrays and objects nested more than 1000 deep"),
+              std::string::npos)
+        << service.info().lastError;
 }
 
 TEST_F(RemoteConfigServiceTest, FetchesCloserThanTheIntervalAreThrottled) {

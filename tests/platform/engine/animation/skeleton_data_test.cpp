@@ -80,7 +80,7 @@ TEST(SkeletonDataTest, BadFilesNameFileAndField) {
         const char* message;
     };
     const Case cases[] = {
-        {"{ \"version\": 1, ", "skel.json: not valid JSON: "},
+        {"{ \"version\": 1, ", "skel.json: not valid JSON at line 1, column 17: "},
         {R"([])", "skel.json: expected an object, found an array"},
         {R"({"bones": [{"name": "root"}]})", "skel.json: version: missing"},
         {R"({"version": 2, "bones": [{"name": "root"}]})", "skel.json: version: unsupported version 2"},

@@ -1,8 +1,12 @@
 #include "platform/engine/assets/assets.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -246,6 +250,21 @@ TEST_F(AssetsTest, ResourcesByPath) {
     EXPECT_EQ(assets->instantiate("UI/Nope"), nullptr);
 }
 
+TEST_F(AssetsTest, HasKeyTellsWhetherAFileIsThereWithoutReadingIt) {
+    open();
+    const std::pair<const char*, bool> keys[] = {
+        {"LevelTest", true},     // found in a key folder
+        {"InvalidJson", true},   // there, though it does not read
+        {"Notes", true},         // listed
+        {"Missing", false},      // listed, but its file is not there
+        {"LevelNope", false},    // neither
+        {"../catalogue", false}, // not a plain name
+    };
+    for (auto [key, there] : keys) EXPECT_EQ(assets->hasKey(key), there) << key;
+    EXPECT_EQ(assets->pendingCount(), 0u);
+    EXPECT_EQ(assets->cachedCount(), 0u);
+}
+
 TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
     open();
     for (const char* key : {"../catalogue", "levels/LevelTest", "..", ""}) {
@@ -264,6 +283,53 @@ TEST_F(AssetsTest, NamesThatLeaveTheAssetsFolderAreRefused) {
     engine.tick();
     EXPECT_THAT(h.error(), HasSubstr("is not a relative path"));
     EXPECT_FALSE(assets->loadFile("text/../../catalogue.json", "text"));
+}
+
+// Links inside the assets folder are followed while their real location stays
+// inside it; a link out of it (to a file or a folder) is refused by name.
+TEST_F(AssetsTest, LinksOutOfTheAssetsFolderAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path base =
+        fs::path(testing::TempDir()) / ("assets_links_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    const fs::path root = base / "assets", outside = base / "outside";
+    fs::create_directories(root / "levels");
+    fs::create_directories(root / "text");
+    fs::create_directories(outside);
+    std::ofstream(root / "catalogue.json") << R"({"keyFolders": ["levels"]})";
+    std::ofstream(root / "text" / "real.txt") << "inside";
+    std::ofstream(outside / "secret.txt") << "secret";
+    std::ofstream(outside / "Level2.json") << R"({"objects": [{"name": "Stolen"}]})";
+    fs::create_symlink("real.txt", root / "text" / "alias.txt");
+    fs::create_symlink("../text", root / "levels" / "texts");
+    fs::create_symlink(outside / "secret.txt", root / "text" / "out.txt");
+    fs::create_symlink("../../outside/secret.txt", root / "text" / "up.txt");
+    fs::create_symlink(outside, root / "linked");
+    fs::create_symlink(outside / "Level2.json", root / "levels" / "Level2.json");
+    fs::create_symlink(root, base / "assets-link");
+
+    // The folder itself may be reached through a link.
+    auto opened = Assets::open(engine, base / "assets-link", {}, registry);
+    ASSERT_TRUE(opened.value) << opened.error;
+    assets = opened.value;
+    for (const char* path : {"text/alias.txt", "levels/texts/real.txt"}) {
+        engine::LoadResult r = assets->loadFile(path, "text");
+        ASSERT_TRUE(r) << path << ": " << r.error;
+        EXPECT_EQ(r.as<engine::TextAsset>()->text(), "inside");
+    }
+    for (const char* path : {"text/out.txt", "text/up.txt", "linked/secret.txt"}) {
+        engine::LoadResult r = assets->loadFile(path, "text");
+        EXPECT_FALSE(r) << path;
+        EXPECT_THAT(r.error, HasSubstr(path)) << path;
+        EXPECT_THAT(r.error, HasSubstr("outside the assets folder")) << path;
+    }
+    AssetHandle level = assets->loadAsync("Level2");
+    engine.tick();
+    EXPECT_EQ(level.status(), LoadStatus::Failed);
+    EXPECT_THAT(level.error(), HasSubstr("levels/Level2.json"));
+    EXPECT_THAT(level.error(), HasSubstr("outside the assets folder"));
+    assets.reset();
+    fs::remove_all(base);
 }
 
 // The scene files themselves name game components; the app tests build them

@@ -33,7 +33,7 @@ TEST(CatalogueTest, ReadsScenesKeysAndResources) {
 }
 
 struct BadCatalogue {
-    const char* text;
+    std::string text;
     const char* error;
 };
 
@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, BadCatalogueTest,
     testing::Values(
         BadCatalogue{R"({"scenes": [}")", "assets/catalogue.json: invalid JSON at line 1"},
+        BadCatalogue{R"({"keyFolders": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                     "assets/catalogue.json: invalid JSON at line 1, column 1015: arrays and "
+                     "objects nested more than 1000 deep"},
         BadCatalogue{R"({"scene": []})", "assets/catalogue.json: scene: unknown field"},
         BadCatalogue{R"({"scenes": [{"name": "Main"}]})", "scenes[0]: missing member 'path'"},
         BadCatalogue{

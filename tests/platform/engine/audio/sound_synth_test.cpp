@@ -160,6 +160,16 @@ TEST(SoundSynthTest, EnvelopeShapesTheSamples) {
     EXPECT_NEAR(clip->samples()[6000], -0.5f, 1e-3f);
 }
 
+TEST(SoundSynthTest, NotesUpToTheSampleTotalAreAccepted) {
+    // Four notes as long as a sound may be, at the highest rate: the most allowed.
+    std::string error;
+    auto desc = engine::parseSoundDesc(json::parse(R"({"sampleRate": 96000, "notes": [
+        {"wave": "sine", "frequency": 1, "duration": 120}, {"wave": "sine", "frequency": 2, "duration": 120},
+        {"wave": "sine", "frequency": 3, "duration": 120}, {"wave": "sine", "frequency": 4, "duration": 120}]})"),
+                                       "sounds/long.json", error);
+    EXPECT_TRUE(desc) << error;
+}
+
 struct BadCase {
     const char* name;
     const char* json;
@@ -234,6 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "sounds/click.json: notes[0].envelope: attack + decay + release (0.750000 s) is "
                 "longer than the "
                 "note's duration"},
+        // Each note keeps its limits, but together they would take minutes to make.
+        BadCase{"tooManySamples",
+                R"({"sampleRate": 96000, "notes": [
+                    {"wave": "sine", "frequency": 1, "duration": 120},
+                    {"wave": "sine", "frequency": 2, "duration": 120},
+                    {"wave": "sine", "frequency": 3, "duration": 120},
+                    {"wave": "sine", "frequency": 4, "duration": 120},
+                    {"wave": "sine", "frequency": 5, "duration": 0.5}]})",
+                "sounds/click.json: notes: together the notes last 480.5 s, 46128000 samples at 96000 Hz; "
+                "at most 46080000 samples are allowed"},
         BadCase{
             "secondNote",
             R"({"notes": [{"wave": "sine", "frequency": 1, "duration": 1}, {"wave": "saw", "frequency": 1}]})",
@@ -276,7 +296,8 @@ TEST_F(SoundFileTest, UnreadableFilesAreErrorsNamingTheFile) {
 
     auto bad = write("bad.json", "{\"notes\": [");
     EXPECT_FALSE(engine::loadSoundFile(bad, error));
-    EXPECT_EQ(error, bad.string() + ": not valid JSON");
+    EXPECT_EQ(error, bad.string() + ": not valid JSON at line 1, column 12: syntax error while parsing value - "
+                     "unexpected end of input; expected '[', '{', or a literal");
 
     auto wrong = write("wrong.json", R"({"notes": [{"wave": "sine", "duration": 1}]})");
     EXPECT_FALSE(engine::loadSoundFile(wrong, error));

@@ -1,20 +1,29 @@
 #include "platform/engine/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
+#include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/engine/core/log.h"
 
 namespace fs = std::filesystem;
 using engine::Preferences;
+using engine::PrefsAccess;
 using engine::PrefsSource;
 using engine::PrefValue;
 using testing::HasSubstr;
@@ -45,6 +54,45 @@ float floatOfBits(std::uint32_t b) {
     return f;
 }
 
+// What a folder holds, for "nothing changed" checks: each path with its bytes,
+// or its type when it is no regular file.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(e.path(), folder).string();
+        if (e.is_fifo()) out[name] = "<fifo>";
+        else if (e.is_directory()) out[name] = "<folder>";
+        else out[name] = readText(e.path());
+    }
+    return out;
+}
+
+// Runs `work`, which may meet a FIFO in the folder. Should it block there, the
+// FIFOs are opened from this side (a reader that drains, a writer that leaves
+// at once) so that it comes back, and the test fails.
+template <class F>
+auto withinSeconds(const fs::path& folder, double seconds, F work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::duration<double>(seconds)) != std::future_status::ready) {
+        ADD_FAILURE() << "blocked for more than " << seconds << " s on a FIFO in " << folder;
+        std::vector<int> readers;
+        while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(folder, ec)) {
+                if (!e.is_fifo(ec)) continue;
+                if (int fd = ::open(e.path().c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) readers.push_back(fd);
+                if (int fd = ::open(e.path().c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+            }
+            char sink[4096];
+            for (int fd : readers) while (::read(fd, sink, sizeof sink) > 0) {}
+        }
+        for (int fd : readers) ::close(fd);
+    }
+    return done.get();
+}
+
 // A fresh folder per test and the errors logged while it runs.
 class PrefsFileTest : public testing::Test {
 protected:
@@ -58,6 +106,7 @@ protected:
         engine::setConsoleLogging(false);
         sink = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
             if (level == engine::LogLevel::Error) errors.push_back(text);
+            if (level == engine::LogLevel::Log) lines.push_back(text);
         });
     }
     void TearDown() override {
@@ -80,6 +129,7 @@ protected:
     fs::path dir;
     engine::LogSinkId sink = 0;
     std::vector<std::string> errors;
+    std::vector<std::string> lines;  // plain log lines
 };
 
 TEST_F(PrefsFileTest, AllThreeTypesRoundTripExactly) {
@@ -194,26 +244,159 @@ TEST_F(PrefsFileTest, LeftoverTemporaryFilesAreIgnored) {
     EXPECT_FALSE(fs::exists(dir / "prefs.json.bak.tmp"));
 }
 
-TEST_F(PrefsFileTest, FailedSaveIsReportedAndStaysPending) {
+TEST_F(PrefsFileTest, FailedSaveIsReportedOnceAndStaysPending) {
     auto store = Preferences::open(dir);
     store->setInt("a", 1);
     fs::remove_all(dir);
     writeText(dir, "a file where the folder was");
-    EXPECT_FALSE(store->save());
-    EXPECT_TRUE(store->dirty());
+    // The periodic flush retries every few seconds: one error says it all.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(store->save());
+        EXPECT_TRUE(store->dirty());
+    }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr("prefs.json"));
     fs::remove(dir);
     fs::create_directories(dir);
     EXPECT_TRUE(store->save());
     EXPECT_EQ(Preferences::open(dir)->getInt("a"), 1);
+    // Saving works again: said once, and a new failure is news again.
+    store->setInt("a", 2);
+    EXPECT_TRUE(store->save());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("saving works again") != std::string::npos; }),
+              1);
+    fs::remove_all(dir);
+    writeText(dir, "a file where the folder was");
+    store->setInt("a", 3);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+// Something that is not a file of ours stands where a save puts one.
+struct ObstacleCase {
+    const char* name;
+    const char* file;  // in the data folder
+    bool folder;       // a folder holding a file, else a FIFO
+    bool beforeOpen;   // there from the start, else it appears during play
+};
+
+const ObstacleCase kObstacles[] = {
+    {"BackupIsAFolder", "prefs.json.bak", true, true},
+    {"BackupBecomesAFolder", "prefs.json.bak", true, false},
+    {"TempIsAFolder", "prefs.json.tmp", true, true},
+    {"TempBecomesAFolder", "prefs.json.tmp", true, false},
+    {"BackupTempBecomesAFolder", "prefs.json.bak.tmp", true, false},
+    {"TempBecomesAFifo", "prefs.json.tmp", false, false},
+    {"BackupTempBecomesAFifo", "prefs.json.bak.tmp", false, false},
+};
+
+class PrefsObstacleTest : public PrefsFileTest, public testing::WithParamInterface<ObstacleCase> {
+protected:
+    void plant() {
+        const fs::path at = dir / GetParam().file;
+        fs::remove(at);
+        if (GetParam().folder) {
+            fs::create_directories(at);
+            writeText(at / "keep.txt", "someone's file");
+        } else {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        }
+    }
+};
+
+TEST_P(PrefsObstacleTest, SavesStillReachTheMainFile) {
+    writeTwoGenerations();
+    if (GetParam().beforeOpen) plant();
+    auto store = Preferences::open(dir);
+    if (!GetParam().beforeOpen) plant();
+    for (int x = 3; x <= 5; ++x) {
+        store->setInt("x", x);
+        EXPECT_TRUE(withinSeconds(dir, 5, [&] { return store->save(); })) << "x = " << x;
+    }
+    auto reopened = Preferences::open(dir);
+    EXPECT_EQ(reopened->loadedFrom(), PrefsSource::Main);
+    EXPECT_EQ(reopened->getInt("x"), 5);
+    if (GetParam().folder) {
+        // One line, not one per save; and whatever was in the way is kept.
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], HasSubstr(GetParam().file));
+        bool kept = false;
+        for (const auto& [name, bytes] : snapshot(dir)) kept |= bytes == "someone's file";
+        EXPECT_TRUE(kept);
+    } else {
+        // A FIFO under a temporary name holds nothing: it is simply replaced.
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PrefsObstacleTest, testing::ValuesIn(kObstacles),
+                         [](const testing::TestParamInfo<ObstacleCase>& info) { return info.param.name; });
+
+TEST_F(PrefsFileTest, BackupThatCannotBeWrittenDoesNotStopTheSave) {
+    writeTwoGenerations();
+    // A folder at the backup's name, and every name it could be moved to taken.
+    fs::remove(backupFile());
+    fs::create_directories(backupFile() / "inside");
+    fs::create_directories(dir / "prefs.json.bak.aside");
+    for (int n = 1; n < 100; ++n) fs::create_directories(dir / ("prefs.json.bak.aside" + std::to_string(n)));
+    auto store = Preferences::open(dir);
+    for (int x = 3; x <= 5; ++x) {
+        store->setInt("x", x);
+        EXPECT_TRUE(store->save());
+    }
+    EXPECT_EQ(Preferences::open(dir)->getInt("x"), 5);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("could not keep the previous copy " + backupFile().string()));
+    EXPECT_TRUE(fs::is_directory(backupFile() / "inside"));
+}
+
+TEST_F(PrefsFileTest, ReadOnlyOpenChangesNothingOnDisk) {
+    // No folder: nothing is created.
+    auto fresh = Preferences::open(dir / "none", PrefsAccess::ReadOnly);
+    EXPECT_EQ(fresh->loadedFrom(), PrefsSource::Fresh);
+    EXPECT_FALSE(fs::exists(dir / "none"));
+
+    // A bad main file stays where it is, and so do the leftovers of a save.
+    writeTwoGenerations();
+    writeText(mainFile(), "{oops");
+    writeText(dir / "prefs.json.tmp", "{\"form");
+    writeText(dir / "prefs.json.bak.tmp", "");
+    const auto before = snapshot(dir);
+    auto store = Preferences::open(dir, PrefsAccess::ReadOnly);
+    EXPECT_EQ(store->loadedFrom(), PrefsSource::Backup);
+    EXPECT_EQ(store->getInt("x"), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr(mainFile().string()));
+    EXPECT_EQ(store->openError(), errors[0]);
+    store->setInt("x", 9);
+    EXPECT_FALSE(store->save());
+    EXPECT_EQ(snapshot(dir), before);
 }
 
 struct CorruptCase {
     const char* name;
     std::string bytes;
     const char* why;  // part of the logged reason
+    // Not a file at all: a FIFO (which a careless open waits on for ever) or a folder.
+    enum Form { Bytes, Fifo, Folder } form = Bytes;
 };
+
+// Puts the bad thing of `c` at `path`.
+void plant(const fs::path& path, const CorruptCase& c) {
+    fs::remove(path);
+    switch (c.form) {
+        case CorruptCase::Bytes:
+            writeText(path, c.bytes);
+            break;
+        case CorruptCase::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+            break;
+        case CorruptCase::Folder:
+            fs::create_directories(path / "inside");
+            break;
+    }
+}
 
 std::string garbage() {
     std::string s;
@@ -232,6 +415,9 @@ const CorruptCase kCorrupt[] = {
     {"BinaryGarbage", garbage(), "JSON"},
     {"InvalidUtf8", "{\"format\":1,\"values\":{\"x\":{\"string\":\"\xff\"}}}", "JSON"},
     {"DeepNesting", std::string(100000, '['), "JSON"},
+    {"DeepNestingClosed",
+     "{\"format\":1,\"values\":{\"x\":{\"string\":" + std::string(100000, '[') + std::string(100000, ']') + "}}}",
+     "not valid JSON at line 1, column 1034: arrays and objects nested more than 1000 deep"},
     {"TopLevelArray", "[1,2,3]", "top level"},
     {"Null", "null", "top level"},
     {"NoFormat", "{\"values\":{}}", "format"},
@@ -249,22 +435,34 @@ const CorruptCase kCorrupt[] = {
     {"UnknownType", "{\"format\":1,\"values\":{\"x\":{\"double\":1}}}", "\"x\""},
     {"TwoTypes", "{\"format\":1,\"values\":{\"x\":{\"int\":1,\"float\":1}}}", "\"x\""},
     {"BareValue", "{\"format\":1,\"values\":{\"x\":3}}", "\"x\""},
+    {"Fifo", "", "not a regular file", CorruptCase::Fifo},
+    {"Folder", "", "not a regular file", CorruptCase::Folder},
 };
 
 class PrefsCorruptTest : public PrefsFileTest, public testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(PrefsCorruptTest, CorruptMainFileIsMovedAsideAndBackupUsed) {
     writeTwoGenerations();
-    const std::string bad = GetParam().bytes;
-    writeText(mainFile(), bad);
+    plant(mainFile(), GetParam());
 
-    auto store = Preferences::open(dir);
+    auto store = withinSeconds(dir, 5, [&] { return Preferences::open(dir); });
     EXPECT_EQ(store->loadedFrom(), PrefsSource::Backup);
     EXPECT_EQ(store->getInt("x"), 1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr(mainFile().string()));
     EXPECT_THAT(errors[0], HasSubstr(GetParam().why));
-    EXPECT_EQ(readText(dir / "prefs.json.corrupt"), bad);
+    const fs::path aside = dir / "prefs.json.corrupt";
+    switch (GetParam().form) {
+        case CorruptCase::Bytes:
+            EXPECT_EQ(readText(aside), GetParam().bytes);
+            break;
+        case CorruptCase::Fifo:
+            EXPECT_TRUE(fs::is_fifo(aside));
+            break;
+        case CorruptCase::Folder:
+            EXPECT_TRUE(fs::is_directory(aside / "inside"));
+            break;
+    }
     EXPECT_FALSE(fs::exists(mainFile()));
 
     // The next flush writes a good main file again; no more errors on the way.
@@ -277,10 +475,10 @@ TEST_P(PrefsCorruptTest, CorruptMainFileIsMovedAsideAndBackupUsed) {
 
 TEST_P(PrefsCorruptTest, BothCorruptStartsFromDefaults) {
     writeTwoGenerations();
-    writeText(mainFile(), GetParam().bytes);
-    writeText(backupFile(), GetParam().bytes);
+    plant(mainFile(), GetParam());
+    plant(backupFile(), GetParam());
 
-    auto store = Preferences::open(dir);
+    auto store = withinSeconds(dir, 5, [&] { return Preferences::open(dir); });
     EXPECT_EQ(store->loadedFrom(), PrefsSource::Defaults);
     EXPECT_TRUE(store->values().empty());
     ASSERT_EQ(errors.size(), 1u);

@@ -1,6 +1,10 @@
 #include "platform/engine/prefs/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -61,6 +65,23 @@ TEST_F(SettingsTest, MissingAndInvalidFiles) {
     std::string error;
     EXPECT_FALSE(s.loadFile("no/such/settings.json", error));
     EXPECT_NE(error.find("no/such/settings.json"), std::string::npos);
+
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("settings_test_" + std::to_string(::getpid()) + ".json");
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\n  \"minLoadingTime\": 0,\n  \"adsEnabled\": fals\n}",
+         ": not valid JSON at line 3, column 21: syntax error while parsing value - invalid "
+         "literal; last read: '\"adsEnabled\": fals<U+000A>'"},
+        {R"({"minLoadingTime": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         ": not valid JSON at line 1, column 1019: arrays and objects nested more than 1000 deep"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::ofstream(file) << text;
+        EXPECT_FALSE(s.loadFile(file, error));
+        EXPECT_EQ(error, file.string() + expected);
+        EXPECT_EQ(s.getNumber("minLoadingTime"), 6);
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

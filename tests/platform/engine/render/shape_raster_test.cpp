@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using engine::Color;
 using engine::Rgba8;
 using engine::ShapeDesc;
@@ -75,6 +77,35 @@ TEST(ShapeRasterTest, EdgesAreAntiAliased) {
     for (Rgba8 p : t->pixels())
         if (p.a > 0 && p.a < 255) ++partial;
     EXPECT_GT(partial, 40);  // roughly the circumference in pixels
+}
+
+// Opposite edges of a symmetric shape are covered alike: the picture is its
+// own mirror image, left to right and top to bottom.
+TEST(ShapeRasterTest, SymmetricShapesHaveSymmetricCoverage) {
+    ShapeDesc outlined = shape(ShapeKind::Circle, 0, 0, 25.5f);
+    outlined.outline = Color(0, 0, 1, 1);
+    outlined.outlineWidth = 3;
+    const std::pair<const char*, ShapeDesc> cases[] = {
+        {"circle", shape(ShapeKind::Circle, 0, 0, 30)},
+        {"odd circle", shape(ShapeKind::Circle, 0, 0, 20.5f)},
+        {"outlined circle", outlined},
+        {"ellipse", shape(ShapeKind::Ellipse, 81, 40)},
+        {"roundRect", shape(ShapeKind::RoundRect, 90, 31, 15.5f)},
+    };
+    for (const auto& [name, desc] : cases) {
+        SCOPED_TRACE(name);
+        auto t = engine::rasteriseShape(desc);
+        const int w = t->width(), h = t->height();
+        int partial = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgba8 p = t->pixel(x, y);
+                partial += p.a > 0 && p.a < 255;
+                ASSERT_EQ(p, t->pixel(w - 1 - x, y)) << "column " << x << " of " << w << ", row " << y;
+                ASSERT_EQ(p, t->pixel(x, h - 1 - y)) << "row " << y << " of " << h << ", column " << x;
+            }
+        EXPECT_GT(partial, 0) << "the edge is anti-aliased";
+    }
 }
 
 TEST(ShapeRasterTest, OutlineLiesInsideTheEdge) {

@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/engine/render/media_source.h"
 
@@ -14,6 +19,24 @@ using nlohmann::json;
 using testing::HasSubstr;
 
 namespace {
+
+// A polygon of `points` corners around a circle of `radius` pixels.
+std::string polygonJson(int points, double radius) {
+    std::string out = R"({"shape": "polygon", "points": [)";
+    for (int i = 0; i < points; ++i) {
+        double a = 6.283185307179586 * i / points;
+        out += (i ? ", [" : "[") + std::to_string(radius + radius * std::cos(a)) + ", " +
+               std::to_string(radius + radius * std::sin(a)) + "]";
+    }
+    return out + "]}";
+}
+
+// A text of `lines` lines of "A" at `size` pixels.
+std::string tallTextJson(int lines, int size) {
+    std::string text = "A";
+    for (int i = 1; i < lines; ++i) text += "\\nA";
+    return R"({"text": ")" + text + R"(", "size": )" + std::to_string(size) + "}";
+}
 
 SpriteDesc parseOk(const char* text) {
     std::string error;
@@ -70,7 +93,7 @@ TEST(SpriteDescTest, CanonicalJsonReadsBackTheSame) {
 
 TEST(SpriteDescTest, BadDescriptionsNameFileAndField) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* message;
     };
     const Case cases[] = {
@@ -97,9 +120,17 @@ TEST(SpriteDescTest, BadDescriptionsNameFileAndField) {
         {R"({"png": "a\\b.png"})", "sprite.png: use / between folders"},
         {R"({"png": "a.png", "ppu": 0})", "sprite.ppu: must be more than 0"},
         {R"({"png": "a.png", "pivot": [0.5]})", "sprite.pivot: expected [x, y]"},
+        // Within every size limit, but minutes of drawing.
+        {polygonJson(1000000, 20), "sprite.points: at most 256 points, found 1000000"},
+        {polygonJson(256, 1024),
+         "sprite.points: 256 points on a 2048x2048 picture are too many to draw (points times pixels "
+         "must be at most 268435456)"},
+        {tallTextJson(20000, 1024),
+         "sprite.text: 20000 lines of up to 1 characters at size 1024 would make a picture of about "
+         "20971520000 pixels (at most 16777216)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.json.substr(0, 200));
         std::string error;
         auto d = engine::parseSpriteDesc(json::parse(c.json), "sprites.json", "sprite", error);
         EXPECT_FALSE(d.has_value());
@@ -125,6 +156,46 @@ TEST(SpriteDescTest, GlyphsWithoutAMediaModuleFailClearly) {
         EXPECT_FALSE(made);
         EXPECT_THAT(made.error, HasSubstr("no media source is installed"));
     }
+}
+
+// Records the PNG files it is asked for and hands back a 1 × 1 picture.
+class PngRecorder final : public engine::MediaSource {
+public:
+    engine::ImageResult renderText(const std::string&, int, Color) override { return engine::ImageResult::fail("text"); }
+    engine::ImageResult renderEmoji(const std::string&, int) override { return engine::ImageResult::fail("emoji"); }
+    engine::ImageResult loadPng(const std::filesystem::path& file) override {
+        asked.push_back(file);
+        return {std::make_shared<engine::Texture>(1, 1), {}};
+    }
+    engine::ImageResult decodePng(std::span<const std::uint8_t>, const std::string&) override {
+        return engine::ImageResult::fail("decode");
+    }
+    std::string savePng(const engine::Texture&, const std::filesystem::path&) override { return "save"; }
+
+    std::vector<std::filesystem::path> asked;
+};
+
+TEST(SpriteDescTest, PngLinkedOutOfTheAssetsFolderIsNeverRead) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(testing::TempDir()) / ("sprite_links_" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "assets" / "pics");
+    fs::create_directories(base / "outside");
+    std::ofstream(base / "assets" / "pics" / "door.png") << "png";
+    std::ofstream(base / "outside" / "secret.png") << "png";
+    fs::create_symlink("door.png", base / "assets" / "pics" / "alias.png");
+    fs::create_symlink(base / "outside" / "secret.png", base / "assets" / "pics" / "out.png");
+
+    PngRecorder media;
+    auto inside = engine::makeSprite(parseOk(R"({"png": "pics/alias.png"})"), {&media, base / "assets"});
+    EXPECT_TRUE(inside) << inside.error;
+    EXPECT_EQ(media.asked.size(), 1u);
+    auto outside = engine::makeSprite(parseOk(R"({"png": "pics/out.png"})"), {&media, base / "assets"});
+    EXPECT_FALSE(outside);
+    EXPECT_THAT(outside.error, HasSubstr("pics/out.png"));
+    EXPECT_THAT(outside.error, HasSubstr("outside the assets folder"));
+    EXPECT_EQ(media.asked.size(), 1u);
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(SceneManagerTest, LoadsByBuildIndexAndAdditively) {
 }
 
 TEST_F(SceneManagerTest, UnknownScenesFailAtTheNextFrame) {
+    std::vector<std::string> failures;
+    scenes->loadFailed().subscribe([&](const engine::SceneOperation& op) { failures.push_back(op.error()); });
     auto byName = scenes->loadSceneAsync("Nope");
     auto byIndex = scenes->loadSceneAsync(9);
     EXPECT_FALSE(byName->isDone());
@@ -118,6 +120,8 @@ TEST_F(SceneManagerTest, UnknownScenesFailAtTheNextFrame) {
     EXPECT_THAT(byName->error(), HasSubstr("catalogue.json: no scene 'Nope' in the build list"));
     EXPECT_TRUE(byIndex->failed());
     EXPECT_THAT(byIndex->error(), HasSubstr("no scene at build index 9"));
+    // Whoever did not start a load still hears of its failure.
+    EXPECT_EQ(failures, (std::vector<std::string>{byName->error(), byIndex->error()}));
 }
 
 TEST_F(SceneManagerTest, BrokenSceneLeavesTheOpenSceneAlone) {
@@ -133,6 +137,13 @@ TEST_F(SceneManagerTest, BrokenSceneLeavesTheOpenSceneAlone) {
     EXPECT_THAT(loadedNames(), ElementsAre("Menu"));
     EXPECT_EQ(componentsMade(), made);
     EXPECT_TRUE(assetLog().empty());
+    // A failed unload is no failed load.
+    int failures = 0;
+    scenes->loadFailed().subscribe([&](const engine::SceneOperation&) { ++failures; });
+    auto unload = scenes->unloadSceneAsync("Broken");
+    engine.tick();
+    EXPECT_TRUE(unload->failed());
+    EXPECT_EQ(failures, 0);
 }
 
 TEST_F(SceneManagerTest, UnloadsAtTheNextFrame) {

@@ -28,16 +28,22 @@ TEST(ScriptTest, ParsesEveryStepKind) {
 }
 
 struct BadScript {
-    const char* json;
-    const char* error;
+    std::string json;
+    std::string error;
 };
 
 class BadScriptTest : public testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScriptTest, NamesTheStepAndField) {
     std::string error;
-    EXPECT_FALSE(engine::parseScript(nlohmann::json::parse(GetParam().json), "s.json", error));
+    EXPECT_FALSE(engine::parseScriptText(GetParam().json, "s.json", error));
     EXPECT_EQ(error, GetParam().error);
+}
+
+// A waitFor field nested far deeper than any script needs.
+std::string deepWaitFor() {
+    return R"([{"waitFor":{"kind":"level","timeout":1,"x":)" + std::string(100000, '[') +
+           std::string(100000, ']') + "}}]";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"tap": [0, 0], "wait": 1}])",
                   "s.json: steps[0]: a step has one action, found \"tap\" and \"wait\""},
         BadScript{R"([{}])", "s.json: steps[0]: a step needs an action"},
-        BadScript{R"([{"quit": false}])", "s.json: steps[0].quit: expected true"}));
+        BadScript{R"([{"quit": false}])", "s.json: steps[0].quit: expected true"},
+        BadScript{"[\n  {\"wait\": 1},\n  {\"tap\": [1, 2}\n]",
+                  "s.json: not valid JSON at line 3, column 16: syntax error while parsing array - "
+                  "unexpected '}'; expected ']'"},
+        BadScript{deepWaitFor(),
+                  "s.json: not valid JSON at line 1, column 1042: arrays and objects nested more "
+                  "than 1000 deep"}));
 
 }  // namespace

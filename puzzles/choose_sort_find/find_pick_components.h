@@ -1,0 +1,13 @@
+#pragma once
+// Asset-file names of the find and pick-item kinds: the level classes, their
+// records and the items that serve them (docs/find-and-pick.md).
+
+namespace engine {
+class ComponentRegistry;
+}
+
+// Registers LevelFind, LevelPickItem, ItemGlass and ItemSlotCanvas with their
+// records (and the box record "Bounds"). Needs LevelBase and ItemDrag
+// (registerLevelflowComponents, registerDragComponents) and DataAnimation
+// (registerEffectsComponents) registered first.
+void registerFindPickComponents(engine::ComponentRegistry& registry);

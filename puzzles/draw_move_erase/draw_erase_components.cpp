@@ -1,0 +1,102 @@
+#include "puzzles/draw_move_erase/draw_erase_components.h"
+
+#include "platform/engine/assets/registry.h"
+#include "puzzles/draw_move_erase/erase.h"
+#include "puzzles/draw_move_erase/erase2d.h"
+#include "puzzles/draw_move_erase/item_draw.h"
+#include "puzzles/draw_move_erase/level_draw.h"
+#include "puzzles/draw_move_erase/level_erase.h"
+#include "puzzles/draw_move_erase/level_multi_erase.h"
+#include "puzzles/draw_move_erase/line_color_change.h"
+#include "puzzles/draw_move_erase/pencil_draw.h"
+#include "puzzles/draw_move_erase/preview_line.h"
+
+namespace {
+
+void registerDraw(engine::ComponentRegistry& r) {
+    r.registerRecord<LevelDraw::WinData>("LevelDraw.WinData")
+        .field("dataAnimation", &LevelDraw::WinData::dataAnimation)
+        .callbacks("winAction", &LevelDraw::WinData::winAction);
+    r.add<LevelDraw>("LevelDraw")
+        .base<LevelBase>()
+        .field("space", &LevelDraw::space)
+        .field("minPoint", &LevelDraw::minPoint)
+        .field("isConnect", &LevelDraw::isConnect)
+        .field("start", &LevelDraw::start)
+        .field("end", &LevelDraw::end)
+        .field("rangeConnect", &LevelDraw::rangeConnect)
+        .ref("lineRenderer", &LevelDraw::lineRenderer)
+        .ref("preview", &LevelDraw::preview)
+        .ref("collider2D", &LevelDraw::collider2D)
+        .field("winData", &LevelDraw::winData)
+        .op("CheckCorrect", &LevelDraw::CheckCorrect)
+        .op("SetEnabled", &engine::Component::setEnabled);
+    r.add<PreviewLine>("PreviewLine");
+    r.add<LineColorChange>("LineColorChange")
+        .ref("lineRender", &LineColorChange::lineRender)
+        .field("temp", &LineColorChange::temp);
+    r.add<PencilDraw>("PencilDraw")
+        .ref("movePoints", &PencilDraw::movePoints)
+        .ref("playSoundDraw", &PencilDraw::playSoundDraw)
+        .ref("playSoundWin", &PencilDraw::playSoundWin)
+        .callbacks("onComplete", &PencilDraw::onComplete)
+        .op("Draw", &PencilDraw::Draw)
+        .op("PlaySound", &PencilDraw::PlaySound)
+        .op("PauseSound", &PencilDraw::PauseSound);
+    r.add<ItemDraw>("ItemDraw").base<ItemDrag>().ref("iconSelectDraw", &ItemDraw::iconSelectDraw);
+}
+
+void registerErase(engine::ComponentRegistry& r) {
+    r.add<Erase2D>("Erase2D")
+        .field("zeroAlpha", &Erase2D::zeroAlpha)
+        .field("erSize", &Erase2D::erSize)
+        .field("offset", &Erase2D::offset)
+        .field("autoScale", &Erase2D::autoScale)
+        .field("isMask", &Erase2D::isMask)
+        .ref("flashTool", &Erase2D::flashTool)
+        .op("Check", &Erase2D::Check)
+        .op("UpdateTexture", &Erase2D::UpdateTexture)
+        .op("ClearAll", &Erase2D::ClearAll)
+        .op("PauseSound", &Erase2D::PauseSound)
+        .op("Flash", &Erase2D::Flash)
+        .op("SetEnabled", &engine::Component::setEnabled);
+    r.add<Erase>("Erase")
+        .field("zeroAlpha", &Erase::zeroAlpha)
+        .field("erSize", &Erase::erSize)
+        .field("isTest", &Erase::isTest)
+        .field("canDraw", &Erase::canDraw)
+        .ref("meshCollider", &Erase::meshCollider)
+        .op("Check", &Erase::Check)
+        .op("ClearAll", &Erase::ClearAll)
+        .op("SetEnabled", &engine::Component::setEnabled);
+
+    r.registerRecord<EraseWinData>("LevelErase.WinData")
+        .field("data", &EraseWinData::data)
+        .callbacks("winAction", &EraseWinData::winAction);
+    r.add<LevelErase>("LevelErase")
+        .base<LevelBase>()
+        .field("isMulti", &LevelErase::isMulti)
+        .ref("erase2D", &LevelErase::erase2D)
+        .ref("multiErase2D", &LevelErase::multiErase2D)
+        .ref("erase", &LevelErase::erase)
+        .field("targetRemove", &LevelErase::targetRemove)
+        .field("winData", &LevelErase::winData);
+
+    r.registerRecord<LevelMultiErase::CompleteData>("LevelMultiErase.CompleteData")
+        .field("data", &LevelMultiErase::CompleteData::data)
+        .callbacks("completeAction", &LevelMultiErase::CompleteData::completeAction);
+    r.add<LevelMultiErase>("LevelMultiErase")
+        .base<LevelBase>()
+        .ref("multiErase2D", &LevelMultiErase::multiErase2D)
+        .ref("erase", &LevelMultiErase::erase)
+        .field("targetRemove", &LevelMultiErase::targetRemove)
+        .field("winData", &LevelMultiErase::winData)
+        .field("completeDatas", &LevelMultiErase::completeDatas);
+}
+
+}  // namespace
+
+void registerDrawEraseComponents(engine::ComponentRegistry& registry) {
+    registerDraw(registry);
+    registerErase(registry);
+}
