@@ -151,7 +151,6 @@ TEST_F(GameLoopTest, SolvesMoveTheFrontierOnlyWhenPlayedAtIt) {
       {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
       {"tap": [1.4, 0.8]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
-      {"wait": 0.6},
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "action": "started", "key": "Level3", "index": 1, "timeout": 20}},
       {"quit": true}
