@@ -8,6 +8,7 @@
 #include "levelflow/hint_tutorial.h"
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
+#include "levelflow/single_level_play.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/standins/transition_popup_standin.h"
 #include "levelflow/standins/ui_manager_standin.h"
@@ -77,6 +78,16 @@ void LevelManager::onDestroy() {
 
 void LevelManager::start() {
     index = BuildPlayOrder(configInForce().StageOrder);
+    if (const SingleLevelPlay* single = singleLevel()) {
+        // Played at its own position, so that its events read as in the
+        // whole game; every position of the one-level order is that level.
+        auto at = std::find(index.begin(), index.end(), single->key);
+        const int position = at == index.end() ? 0 : static_cast<int>(at - index.begin());
+        index = {single->key};
+        DataManager::SetCurrentLevel(position);
+        DataManager::SetCurrentLevelDisplay(position);
+        engine::log("Playing " + single->key + " only");
+    }
     levelTable.levelKeys = index;
 
     if (UIManager* ui = UIManager::Instance()) {
@@ -163,7 +174,12 @@ void LevelManager::LoadNewLevel() {
     CheckRate();
 }
 
+const SingleLevelPlay* LevelManager::singleLevel() const {
+    return engine().service<SingleLevelPlay>();
+}
+
 void LevelManager::CheckRate() {
+    if (singleLevel()) return;
     const int display = DataManager::CurrentLevelDisplay();
     if (DataManager::RateIndex() >= display) return;
     if (!contains(levelRate, display + 1)) return;
@@ -176,6 +192,7 @@ void LevelManager::CheckRate() {
 }
 
 void LevelManager::CheckUnlockLevelBonus() {
+    if (singleLevel()) return;
     const int frontier = DataManager::levelUnlockAmount();
     if (DataManager::CurrentLevel() < frontier) return;
     if (!contains(levelShowLevelBonus, frontier + 1)) return;
@@ -194,13 +211,15 @@ void LevelManager::CheckUnlockLevelBonus() {
 
 void LevelManager::CompleteLevel(const std::string& textWin) {
     isPlay = false;
-    DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
-    DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
-    if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
-        DataManager::SetLevelUnlockAmount(DataManager::levelUnlockAmount() + 1);
-        DataManager::SetLevelWinAmount(DataManager::levelWinAmount() + 1);
-        if (contains(levelShowLevelBonus, DataManager::levelUnlockAmount() + 1))
-            DataManager::SetCurrentLevelBonus(DataManager::currentLevelBonus() + 1);
+    if (!singleLevel()) {
+        DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
+        DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
+        if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
+            DataManager::SetLevelUnlockAmount(DataManager::levelUnlockAmount() + 1);
+            DataManager::SetLevelWinAmount(DataManager::levelWinAmount() + 1);
+            if (contains(levelShowLevelBonus, DataManager::levelUnlockAmount() + 1))
+                DataManager::SetCurrentLevelBonus(DataManager::currentLevelBonus() + 1);
+        }
     }
     traceLevel(currentKey_, currentPosition_, "completed");
     if (UIManager* ui = UIManager::Instance()) ui->HideMainUI();
@@ -279,6 +298,11 @@ void LevelManager::PlayLevel() {
     if (startRoutine_) stopRoutine(startRoutine_);
     // A preload nobody will start any more (the same key is asked for again below).
     nextLevelLoader.release();
+    if (singleLevel()) {
+        // The one level again: nothing holds its file now, so it is read anew.
+        levelLoader.release();
+        if (auto* assets = engine().service<engine::Assets>()) assets->releaseUnusedAssets();
+    }
     if (!index.empty())
         nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
     startRoutine_ = startRoutine(StartLevel());

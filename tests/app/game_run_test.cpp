@@ -173,6 +173,57 @@ TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
     EXPECT_TRUE(fs::exists(dir / "level9.png"));
 }
 
+// --level plays one level on the player's stored progress without changing
+// it: the data folder is byte for byte what it was, and a solved level is
+// played again after Next.
+TEST_F(GameRunTest, OneLevelRunLeavesStoredProgressUntouchedAndReplaysTheLevel) {
+    write("first.json", R"([
+      {"waitFor": {"kind": "level", "key": "Level2", "action": "started", "timeout": 15}},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"quit": true}])");
+    auto r = runGame("--headless --max-seconds 30 --script '" + path("first.json") + "' " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto before = snapshot(dir / "data");
+    ASSERT_TRUE(before.count("prefs.json"));
+
+    write("level3.json", R"([
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
+      {"tap": [0, 0.6]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"click": "Next Button"},
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
+      {"tap": [-2.8, -4.6]},
+      {"tap": [0, 0.6]},
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "completed", "timeout": 5}},
+      {"wait": 6},
+      {"quit": true}])");
+    r = runGame("--headless --level Level3 --max-seconds 30 --script '" + path("level3.json") + "' --trace '" +
+                path("t.jsonl") + "' " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(snapshot(dir / "data"), before);
+    std::vector<std::string> levels;
+    for (const auto& e : readTrace("t.jsonl"))
+        if (e["kind"] == "level") levels.push_back(e["key"].get<std::string>() + " " + e["action"].get<std::string>());
+    EXPECT_EQ(levels, (std::vector<std::string>{"Level3 loaded", "Level3 started", "Level3 completed", "Level3 loaded",
+                                                "Level3 started", "Level3 completed"}));
+
+    // No data folder: none is made.
+    r = runGame("--headless --level Level3 --max-frames 30 " + dataArg("none"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+TEST_F(GameRunTest, OneLevelRunNamesAKeyThatIsNoLevel) {
+    auto r = runGame("--headless --level level3 " + dataArg());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.output, HasSubstr("'level3' is not a level key (Level followed by its number, as Level9)"));
+    r = runGame("--headless --level Level99 " + dataArg());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.output, HasSubstr("--level Level99: no such level (no Level99.json in "));
+    EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
 TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {
     auto r = runGame("--headless --max-frames 10 " + dataArg());
     EXPECT_EQ(r.status, 0) << r.output;
