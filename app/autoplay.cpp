@@ -238,7 +238,8 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
         if (watch.errors.size() > kErrorsShown)
             out << "    (" << watch.errors.size() - kErrorsShown << " more errors)\n";
         out << "    replay: brainteaser --headless --level " << level.key << " --script '" << level.scriptShown
-            << "' --trace " << level.key << ".jsonl --max-seconds " << number(limits.limitSeconds) << "\n";
+            << "' --trace " << level.key << ".jsonl --max-seconds " << number(limits.limitSeconds)
+            << (options.assetsDir.empty() ? std::string() : " --assets '" + options.assetsDir + "'") << "\n";
         out.flush();
         if (hooks.interrupted) break;
     }

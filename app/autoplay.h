@@ -15,9 +15,9 @@
 //    complete.
 //
 // One line per level, as each ends:
-//   Level2     solved     0.62 s
-//   Level3     mistake    0.02 s   1 counted, not completed
-//   Level9     FAILED     5.00 s   not completed 5 s after its script ended
+//   Level2     solved       0.63 s
+//   Level3     mistake      0.02 s   1 counted, not completed
+//   Level9     FAILED       5.02 s   not completed 5 s after its script ended
 // where the time is play time from the level's start to its completion (to
 // the first mistake for mistake scripts); a failed level is followed by the
 // errors its run logged and the command that replays it. A last line sums up.

@@ -25,9 +25,7 @@ struct RunResult {
 
 // Runs the game with `args` and no display; stdout and stderr are captured.
 // `env` is put before the command, as `env`'s own arguments ("-u X", "X=1").
-inline RunResult runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" +
-                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1";
+inline RunResult runCommand(const std::string& cmd) {
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -36,6 +34,17 @@ inline RunResult runGame(const std::string& args, const std::string& env = "") {
     int raw = pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+inline RunResult runGame(const std::string& args, const std::string& env = "") {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1");
+}
+
+// The same typed in the folder `cwd`, so that relative paths are read there.
+inline RunResult runGameIn(const std::filesystem::path& cwd, const std::string& args) {
+    return runCommand("cd '" + cwd.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1");
 }
 
 // The lines of `text`.
