@@ -190,7 +190,7 @@ std::filesystem::path findAssets(const Options& options) {
     return std::filesystem::path(BT_SOURCE_DIR) / "assets";
 }
 
-bool loadRunSettings(const Options& options, engine::Settings& settings, std::string& error) {
+void declareRunSettings(engine::Settings& settings) {
     services::declareServiceSettings(settings);
     declareSceneFlowSettings(settings);
     sdl::WindowSettings::declare(settings);
@@ -199,6 +199,10 @@ bool loadRunSettings(const Options& options, engine::Settings& settings, std::st
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
                      "colour emoji font file (a bitmap font such as Noto Color Emoji); without a "
                      "usable one, emoji are drawn as plain shapes");
+}
+
+bool loadRunSettings(const Options& options, engine::Settings& settings, std::string& error) {
+    declareRunSettings(settings);
     if (options.settingsFile.empty()) return true;
     return settings.loadFile(options.settingsFile, error);
 }
@@ -214,14 +218,14 @@ int runGame(const Options& options, RunHooks& hooks) {
     engine::setConsoleFormat(engine::consoleRichText);
     TraceLog traceLog;
     auto& settings = engine::Settings::global();
+    declareRunSettings(settings);
+    if (options.helpSettings) {
+        std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
+        return 0;
+    }
     {
         std::string error;
-        const bool loaded = loadRunSettings(options, settings, error);
-        if (options.helpSettings) {
-            std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
-            return 0;
-        }
-        if (!loaded) {
+        if (!loadRunSettings(options, settings, error)) {
             std::cerr << error << "\n";
             return 2;
         }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/options.h"
 #include "platform/engine/script/script.h"
@@ -42,8 +43,10 @@ struct RunHooks {
 };
 int runGame(const Options& options, RunHooks& hooks);
 
-// Declares every setting a run reads and applies --settings; false, with
-// `error` naming the file, when it cannot be read.
+// Declares every setting a run reads (declaring again changes nothing).
+void declareRunSettings(engine::Settings& settings);
+// Declares them and applies --settings; false, with `error` naming the file,
+// when it cannot be read.
 bool loadRunSettings(const Options& options, engine::Settings& settings, std::string& error);
 
 // The game content: --assets, else an assets folder beside the executable (an
