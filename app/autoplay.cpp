@@ -51,12 +51,14 @@ public:
         if (runner && runner->failed()) return true;
         if (!runner || runner->finished()) {
             if (!scriptEndedAt) scriptEndedAt = now;
-            if (now - *scriptEndedAt >= limits_.graceSeconds) return true;
+            if (now - *scriptEndedAt >= limits_.graceSeconds) return gaveUp = true;
         }
-        return now >= limits_.limitSeconds;
+        return timedOut = now >= limits_.limitSeconds;
     }
 
     std::optional<double> startedAt, completedAt, firstMistakeAt, scriptEndedAt;
+    // Ended by the grace after the script, or by the time limit.
+    bool gaveUp = false, timedOut = false;
     std::optional<std::string> scriptError;
     int mistakes = 0;
     std::vector<std::string> errors;
@@ -197,7 +199,8 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
             return watch.done(trace, now, runner);
         };
         const int runStatus = runGame(run, hooks);
-        // The frames after the last check (a script's quit step) may still say something.
+        // What the last frame said after the last check (a script's quit step, say).
+        const bool gaveUp = watch.gaveUp, timedOut = watch.timedOut;
         watch.done(trace, watch.now_, nullptr);
 
         const double start = watch.startedAt.value_or(0);
@@ -218,10 +221,12 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
                 time = *watch.firstMistakeAt - start;
         } else if (watch.completedAt) {
             time = *watch.completedAt - start;
-        } else if (watch.scriptEndedAt && watch.now_ - *watch.scriptEndedAt >= limits.graceSeconds) {
+        } else if (gaveUp) {
             problem = "not completed " + number(limits.graceSeconds) + " s after its script ended";
-        } else {
+        } else if (timedOut) {
             problem = "not completed within " + number(limits.limitSeconds) + " s";
+        } else {
+            problem = "the run ended before the level completed";
         }
 
         if (problem.empty()) {

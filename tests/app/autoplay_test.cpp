@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"SolutionStepCannotRun", "--autoplay",
               [](AutoplayFaultTest& t) { t.writeScript("Level3.solution.json", R"({"click": "No Such Thing"})"); },
               "its script stopped: ", ""},
+        Fault{"SolutionQuitsFirst", "--autoplay",
+              [](AutoplayFaultTest& t) { t.writeScript("Level3.solution.json", R"({"quit": true})"); },
+              "the run ended before the level completed", ""},
         Fault{"LevelDoesNotRead", "--autoplay",
               [](AutoplayFaultTest& t) {
                   t.edit("assets/levels/Level3.json", "\"delayWin\": 0.6", "\"delayWin\": \"soon\"");
