@@ -34,7 +34,7 @@ struct Planned {
     std::string key;
     std::string scriptShown;  // the script's file as messages name it
     std::optional<engine::Script> script;
-    std::string problem;      // why it cannot be played; empty when it can
+    std::string problem;  // why it cannot be played; empty when it can
 };
 
 // What one run showed, read from its trace as it goes.
@@ -103,7 +103,8 @@ std::string number(double s) {
 void writeLine(std::ostream& out, const std::string& key, const std::string& result, double time,
                const std::string& detail) {
     char head[96];
-    std::snprintf(head, sizeof head, "%-10s %-9s %9s", key.c_str(), result.c_str(), seconds(time).c_str());
+    std::snprintf(head, sizeof head, "%-10s %-9s %9s", key.c_str(), result.c_str(),
+                  seconds(time).c_str());
     out << head << (detail.empty() ? "" : "   " + detail) << "\n";
     out.flush();
 }
@@ -119,9 +120,10 @@ std::optional<std::vector<Planned>> plan(const Options& options, std::ostream& o
         return std::nullopt;
     }
     engine::Assets& assets = *opened.value;
-    const LevelScript which = options.autoplay == AutoplayMode::Mistakes ? LevelScript::Mistake : LevelScript::Solution;
-    std::vector<std::string> keys =
-        options.level.empty() ? ParseStageOrder(kDefaultStageOrder) : std::vector<std::string>{options.level};
+    const LevelScript which =
+        options.autoplay == AutoplayMode::Mistakes ? LevelScript::Mistake : LevelScript::Solution;
+    std::vector<std::string> keys = options.level.empty() ? ParseStageOrder(kDefaultStageOrder)
+                                                          : std::vector<std::string>{options.level};
     std::vector<Planned> levels;
     for (const std::string& key : keys) {
         const std::string path = assets.keyPath(key);
@@ -137,12 +139,15 @@ std::optional<std::vector<Planned>> plan(const Options& options, std::ostream& o
         level.scriptShown = assets.displayName(scriptPath);
         std::error_code ec;
         if (!fs::is_regular_file(assets.root() / scriptPath, ec)) {
-            level.problem = std::string("no ") + levelScriptName(which) + " script (" + scriptPath + ")";
-        } else if (engine::LoadResult text = assets.loadFile(scriptPath, engine::TextAsset::kKind); !text) {
+            level.problem =
+                std::string("no ") + levelScriptName(which) + " script (" + scriptPath + ")";
+        } else if (engine::LoadResult text = assets.loadFile(scriptPath, engine::TextAsset::kKind);
+                   !text) {
             level.problem = text.error;
         } else {
             std::string error;
-            level.script = engine::parseScriptText(text.as<engine::TextAsset>()->text(), level.scriptShown, error);
+            level.script = engine::parseScriptText(text.as<engine::TextAsset>()->text(),
+                                                   level.scriptShown, error);
             if (!level.script) level.problem = error;
         }
         levels.push_back(std::move(level));
@@ -231,7 +236,8 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
 
         if (problem.empty()) {
             if (mistakes)
-                writeLine(out, level.key, "mistake", time, std::to_string(watch.mistakes) + " counted, not completed");
+                writeLine(out, level.key, "mistake", time,
+                          std::to_string(watch.mistakes) + " counted, not completed");
             else
                 writeLine(out, level.key, "solved", time, "");
             continue;
@@ -242,9 +248,11 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
             out << "    error: " << watch.errors[i] << "\n";
         if (watch.errors.size() > kErrorsShown)
             out << "    (" << watch.errors.size() - kErrorsShown << " more errors)\n";
-        out << "    replay: brainteaser --headless --level " << level.key << " --script '" << level.scriptShown
-            << "' --trace " << level.key << ".jsonl --max-seconds " << number(limits.limitSeconds)
-            << (options.assetsDir.empty() ? std::string() : " --assets '" + options.assetsDir + "'") << "\n";
+        out << "    replay: brainteaser --headless --level " << level.key << " --script '"
+            << level.scriptShown << "' --trace " << level.key << ".jsonl --max-seconds "
+            << number(limits.limitSeconds)
+            << (options.assetsDir.empty() ? std::string() : " --assets '" + options.assetsDir + "'")
+            << "\n";
         out.flush();
         if (hooks.interrupted) break;
     }

@@ -46,7 +46,8 @@ KeyFolderFile classifyKeyFolderFile(std::string_view name) {
             return out;
         }
         out.key = std::string(stem);
-        out.kind = ext == ".json" && isLevelKey(stem) ? KeyFolderFile::Kind::Level : KeyFolderFile::Kind::Key;
+        out.kind = ext == ".json" && isLevelKey(stem) ? KeyFolderFile::Kind::Level
+                                                      : KeyFolderFile::Kind::Key;
         return out;
     }
     return out;

@@ -24,11 +24,11 @@ std::string levelScriptPath(const std::string& levelPath, LevelScript script);
 // What a file of a key folder is, by its name alone.
 struct KeyFolderFile {
     enum class Kind {
-        Level,     // Level<number>.json
-        Script,    // Level<number>.solution.json or .mistake.json
-        Key,       // any other <name>.json or <name>.txt without a further dot: an asset key
-        Stray,     // a .json file that is none of these (a misspelt script, say)
-        Other,     // not a .json or .txt file: no asset kind reads it
+        Level,   // Level<number>.json
+        Script,  // Level<number>.solution.json or .mistake.json
+        Key,     // any other <name>.json or <name>.txt without a further dot: an asset key
+        Stray,   // a .json file that is none of these (a misspelt script, say)
+        Other,   // not a .json or .txt file: no asset kind reads it
     };
     Kind kind = Kind::Other;
     std::string key;  // Level, Script, Key: the key it belongs to

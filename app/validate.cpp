@@ -43,8 +43,8 @@ constexpr const char* kScriptKind = "script";
 constexpr const char* kLevelKind = "level";
 
 bool under(const std::string& path, const std::string& folder) {
-    return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
+    return !folder.empty() && path.size() > folder.size() &&
+           path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 std::string extensionOf(const std::string& path) {
@@ -98,11 +98,12 @@ private:
 
         const fs::path root = assets_.root();
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             const std::string path = fs::relative(it->path(), root, ec).generic_string();
-            if (path.empty() || path == engine::Catalogue::kFileName || listed.count(path)) continue;
+            if (path.empty() || path == engine::Catalogue::kFileName || listed.count(path))
+                continue;
             const std::string kind = kindOf(path);
             if (!kind.empty()) files_[path] = kind;
         }
@@ -114,7 +115,8 @@ private:
         const engine::Catalogue& catalogue = assets_.catalogue();
         const std::string ext = extensionOf(path);
         for (const std::string& folder : catalogue.keyFolders()) {
-            if (!under(path, folder) || path.find('/', folder.size() + 1) != std::string::npos) continue;
+            if (!under(path, folder) || path.find('/', folder.size() + 1) != std::string::npos)
+                continue;
             const KeyFolderFile file = classifyKeyFolderFile(fs::path(path).filename().string());
             switch (file.kind) {
                 case KeyFolderFile::Kind::Level:
@@ -126,8 +128,9 @@ private:
                 case KeyFolderFile::Kind::Key:
                     return ext == ".txt" ? engine::TextAsset::kKind : engine::ObjectTemplate::kKind;
                 case KeyFolderFile::Kind::Stray:
-                    error(shown(path) + ": neither a level (Level<number>.json) nor a level's script "
-                                        "(Level<number>.solution.json or Level<number>.mistake.json)");
+                    error(shown(path) +
+                          ": neither a level (Level<number>.json) nor a level's script "
+                          "(Level<number>.solution.json or Level<number>.mistake.json)");
                     return "";
                 case KeyFolderFile::Kind::Other:
                     return "";
@@ -164,20 +167,23 @@ private:
         } else {
             // The level texts are found by the root's name.
             if (level->rootName(0) != key)
-                error(shown(path) + ": objects[0].name: \"" + level->rootName(0) + "\" is not the level's key " +
-                      key + " (its texts are looked up by that name)");
+                error(shown(path) + ": objects[0].name: \"" + level->rootName(0) +
+                      "\" is not the level's key " + key +
+                      " (its texts are looked up by that name)");
             bool hasLevel = false;
             for (const std::string& type : level->rootComponentTypes(0))
                 if (isLevelType(type)) hasLevel = true;
             if (!hasLevel)
-                error(shown(path) + ": objects[0].components: no level component (a type built on LevelBase, "
-                                    "such as TapToWinLevel)");
+                error(shown(path) +
+                      ": objects[0].components: no level component (a type built on LevelBase, "
+                      "such as TapToWinLevel)");
         }
         for (LevelScript script : {LevelScript::Solution, LevelScript::Mistake}) {
             const std::string scriptPath = levelScriptPath(path, script);
             std::error_code ec;
             if (!fs::is_regular_file(assets_.root() / scriptPath, ec))
-                error(shown(path) + ": no " + levelScriptName(script) + " script (" + scriptPath + ")");
+                error(shown(path) + ": no " + levelScriptName(script) + " script (" + scriptPath +
+                      ")");
         }
     }
 
@@ -185,14 +191,15 @@ private:
         engine::LoadResult text = assets_.loadFile(path, engine::TextAsset::kKind);
         if (!text) return error(text.error);
         std::string why;
-        if (!engine::parseScriptText(text.as<engine::TextAsset>()->text(), shown(path), why)) error(why);
+        if (!engine::parseScriptText(text.as<engine::TextAsset>()->text(), shown(path), why))
+            error(why);
         const std::string dir = fs::path(path).parent_path().generic_string();
         for (const auto& [scriptPath, file] : scripts_) {
             if (scriptPath != path) continue;
             const std::string levelPath = dir + "/" + file.key + ".json";
             if (levels_.count(file.key) == 0 || levels_[file.key] != levelPath)
-                error(shown(path) + ": a " + levelScriptName(file.script) + " script for no level (there is no " +
-                      levelPath + ")");
+                error(shown(path) + ": a " + levelScriptName(file.script) +
+                      " script for no level (there is no " + levelPath + ")");
         }
     }
 
@@ -214,14 +221,15 @@ private:
         if (!text) return error(text.error);
         std::string why;
         std::vector<std::string> refused;
-        if (!LocalizeManager::ReadTable(text.as<engine::TextAsset>()->text(), shown(path), why, refused))
+        if (!LocalizeManager::ReadTable(text.as<engine::TextAsset>()->text(), shown(path), why,
+                                        refused))
             error(why);
         for (std::string& line : refused) error(std::move(line));
     }
 
     engine::Assets& assets_;
     std::shared_ptr<engine::MediaSource> media_;
-    std::map<std::string, std::string> files_;  // path, kind; in path order
+    std::map<std::string, std::string> files_;   // path, kind; in path order
     std::map<std::string, std::string> levels_;  // key, path
     std::vector<std::pair<std::string, KeyFolderFile>> scripts_;
     std::vector<std::string> errors_;
@@ -240,9 +248,10 @@ int validateAssets(const Options& options, std::ostream& out) {
     // itself on the way (a missing emoji font, say) stays off the console.
     std::vector<std::string> logged;
     engine::setConsoleLogging(false);
-    engine::LogSinkId sink = engine::addLogSink([&logged](engine::LogLevel level, const std::string& text) {
-        if (level == engine::LogLevel::Error) logged.push_back(text);
-    });
+    engine::LogSinkId sink =
+        engine::addLogSink([&logged](engine::LogLevel level, const std::string& text) {
+            if (level == engine::LogLevel::Error) logged.push_back(text);
+        });
 
     std::vector<std::string> errors;
     {

@@ -26,21 +26,24 @@ using testing_support::runGame;
 std::vector<std::string> shippedLevels() {
     std::vector<std::string> out;
     for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
-        if (fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json"))) out.push_back(key);
+        if (fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json")))
+            out.push_back(key);
     return out;
 }
 
 // The first word of each line before the summary, and the summary.
 struct Report {
-    std::vector<std::string> levels;   // one line per level, as printed
+    std::vector<std::string> levels;  // one line per level, as printed
     std::string summary;
 };
 
 Report readReport(const std::string& output) {
     Report r;
     for (const std::string& line : testing_support::lines(output)) {
-        if (line.rfind("autoplay ", 0) == 0) r.summary = line;
-        else if (line.rfind("    ", 0) != 0) r.levels.push_back(line);
+        if (line.rfind("autoplay ", 0) == 0)
+            r.summary = line;
+        else if (line.rfind("    ", 0) != 0)
+            r.levels.push_back(line);
     }
     return r;
 }
@@ -52,8 +55,9 @@ struct ModeCase {
     const char* detail;  // and what follows its time
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoplayShippedTest : public GameRunTest, public testing::WithParamInterface<ModeCase> {};
 
@@ -67,12 +71,13 @@ TEST_P(AutoplayShippedTest, EveryShippedLevelPassesInStageOrder) {
     ASSERT_EQ(report.levels.size(), levels.size()) << r.output;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         EXPECT_THAT(report.levels[i], StartsWith(levels[i] + " ")) << r.output;
-        EXPECT_THAT(report.levels[i], testing::ContainsRegex(std::string(" ") + mode.result + " +[0-9]+\\.[0-9]{2} s"))
+        EXPECT_THAT(report.levels[i], testing::ContainsRegex(std::string(" ") + mode.result +
+                                                             " +[0-9]+\\.[0-9]{2} s"))
             << r.output;
         EXPECT_THAT(report.levels[i], HasSubstr(mode.detail)) << r.output;
     }
-    EXPECT_THAT(report.summary, HasSubstr(std::to_string(levels.size()) + " of " + std::to_string(levels.size()) +
-                                          " levels passed"));
+    EXPECT_THAT(report.summary, HasSubstr(std::to_string(levels.size()) + " of " +
+                                          std::to_string(levels.size()) + " levels passed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AutoplayShippedTest,
@@ -91,14 +96,17 @@ struct Fault {
     const char* below;  // on a line under it; "" for none
 };
 
-void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Fault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoplayFaultTest : public GameRunTest, public testing::WithParamInterface<Fault> {
 public:
     void writeScript(const std::string& name, const std::string& steps) {
-        write("assets/levels/" + name,
-              R"([{"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 15}}, )" + steps + "]");
+        write(
+            "assets/levels/" + name,
+            R"([{"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 15}}, )" +
+                steps + "]");
     }
     void edit(const std::string& name, const std::string& from, const std::string& to) {
         GameRunTest::edit(name, from, to);
@@ -130,27 +138,39 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, AutoplayFaultTest,
     testing::Values(
         Fault{"SolutionMissesTheAnswer", "--autoplay",
-              [](AutoplayFaultTest& t) { t.writeScript("Level3.solution.json", R"({"tap": [4, -8]})"); },
-              "not completed 5 s after its script ended", "replay: brainteaser --headless --level Level3 --script"},
+              [](AutoplayFaultTest& t) {
+                  t.writeScript("Level3.solution.json", R"({"tap": [4, -8]})");
+              },
+              "not completed 5 s after its script ended",
+              "replay: brainteaser --headless --level Level3 --script"},
         Fault{"NoSolution", "--autoplay",
               [](AutoplayFaultTest& t) { fs::remove(t.at("assets/levels/Level3.solution.json")); },
               "no solution script (levels/Level3.solution.json)", ""},
         Fault{"SolutionStepCannotRun", "--autoplay",
-              [](AutoplayFaultTest& t) { t.writeScript("Level3.solution.json", R"({"click": "No Such Thing"})"); },
+              [](AutoplayFaultTest& t) {
+                  t.writeScript("Level3.solution.json", R"({"click": "No Such Thing"})");
+              },
               "its script stopped: ", ""},
         Fault{"SolutionQuitsFirst", "--autoplay",
-              [](AutoplayFaultTest& t) { t.writeScript("Level3.solution.json", R"({"quit": true})"); },
+              [](AutoplayFaultTest& t) {
+                  t.writeScript("Level3.solution.json", R"({"quit": true})");
+              },
               "the run ended before the level completed", ""},
         Fault{"LevelDoesNotRead", "--autoplay",
               [](AutoplayFaultTest& t) {
-                  t.edit("assets/levels/Level3.json", "\"delayWin\": 0.6", "\"delayWin\": \"soon\"");
+                  t.edit("assets/levels/Level3.json", "\"delayWin\": 0.6",
+                         "\"delayWin\": \"soon\"");
               },
               "its script stopped: ", "error: Level Level3 (play position 1) could not be loaded"},
         Fault{"MistakeSolves", "--autoplay=mistakes",
-              [](AutoplayFaultTest& t) { t.writeScript("Level3.mistake.json", R"({"tap": [0, 0.6]})"); },
+              [](AutoplayFaultTest& t) {
+                  t.writeScript("Level3.mistake.json", R"({"tap": [0, 0.6]})");
+              },
               "its mistake script completed the level", ""},
         Fault{"MistakeCountsNothing", "--autoplay=mistakes",
-              [](AutoplayFaultTest& t) { t.writeScript("Level3.mistake.json", R"({"tap": [4, -8]})"); },
+              [](AutoplayFaultTest& t) {
+                  t.writeScript("Level3.mistake.json", R"({"tap": [4, -8]})");
+              },
               "no mistake was counted", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -36,8 +36,9 @@ struct Fault {
     const char* field;
 };
 
-void PrintTo(const Fault& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const Fault& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ValidateFaultTest : public GameRunTest, public testing::WithParamInterface<Fault> {
 public:
@@ -70,50 +71,81 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ValidateFaultTest,
     testing::Values(
         Fault{"LevelField",
-              [](ValidateFaultTest& t) { t.edit("assets/levels/Level2.json", "\"delayWin\": 0.6", "\"delayWin\": \"soon\""); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/levels/Level2.json", "\"delayWin\": 0.6",
+                         "\"delayWin\": \"soon\"");
+              },
               "levels/Level2.json", "objects[0].components[0].delayWin: expected number"},
         Fault{"LevelSprite",
-              [](ValidateFaultTest& t) { t.edit("assets/levels/Level3.json", "\"size\": 420", "\"size\": -420"); },
-              "levels/Level3.json", "objects[0].children[2].components[0].sprite"},
-        Fault{"LevelWithoutALevelComponent",
               [](ValidateFaultTest& t) {
-                  t.write("assets/levels/Level3.json",
-                          R"({"objects": [{"name": "Level3", "components": [{"type": "CircleCollider2D"}]}]})");
+                  t.edit("assets/levels/Level3.json", "\"size\": 420", "\"size\": -420");
               },
-              "levels/Level3.json", "objects[0].components: no level component"},
+              "levels/Level3.json", "objects[0].children[2].components[0].sprite"},
+        Fault{
+            "LevelWithoutALevelComponent",
+            [](ValidateFaultTest& t) {
+                t.write(
+                    "assets/levels/Level3.json",
+                    R"({"objects": [{"name": "Level3", "components": [{"type": "CircleCollider2D"}]}]})");
+            },
+            "levels/Level3.json", "objects[0].components: no level component"},
         Fault{"LevelNamedAfterAnother",
-              [](ValidateFaultTest& t) { t.edit("assets/levels/Level3.json", "\"name\": \"Level3\"", "\"name\": \"Level2\""); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/levels/Level3.json", "\"name\": \"Level3\"",
+                         "\"name\": \"Level2\"");
+              },
               "levels/Level3.json", "objects[0].name: \"Level2\" is not the level's key Level3"},
         Fault{"Scene",
-              [](ValidateFaultTest& t) { t.edit("assets/scenes/Main.json", "\"levelRate\": [5,", "\"levelRate\": [\"5\","); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/scenes/Main.json", "\"levelRate\": [5,", "\"levelRate\": [\"5\",");
+              },
               "scenes/Main.json", "levelRate[0]"},
         Fault{"Prefab",
-              [](ValidateFaultTest& t) { t.edit("assets/vfx/Star.json", "\"duration\": 0.3", "\"duration\": true"); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/vfx/Star.json", "\"duration\": 0.3", "\"duration\": true");
+              },
               "vfx/Star.json", "objects[0].components[1].duration"},
         Fault{"Resource",
-              [](ValidateFaultTest& t) { t.edit("assets/resources/UI/Rate.json", "{\"name\": \"Rate\"}", "{\"name\": 7}"); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/resources/UI/Rate.json", "{\"name\": \"Rate\"}", "{\"name\": 7}");
+              },
               "resources/UI/Rate.json", "objects[0].name"},
         Fault{"Skeleton",
-              [](ValidateFaultTest& t) { t.edit("assets/skeletons/win.json", "\"parent\": \"root\"", "\"parent\": \"tail\""); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/skeletons/win.json", "\"parent\": \"root\"",
+                         "\"parent\": \"tail\"");
+              },
               "skeletons/win.json", "bones[1].parent"},
         Fault{"Sound",
-              [](ValidateFaultTest& t) { t.edit("assets/sounds/click.json", "\"wave\": \"sine\"", "\"wave\": \"saw-ish\""); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/sounds/click.json", "\"wave\": \"sine\"", "\"wave\": \"saw-ish\"");
+              },
               "sounds/click.json", "notes[0].wave"},
         Fault{"LevelTexts",
-              [](ValidateFaultTest& t) { t.edit("assets/texts/levels.json", "\"Text Win (English)\": \"Sharp eyes!\"", "\"Text Win (English)\": [\"Sharp eyes!\"]"); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/texts/levels.json", "\"Text Win (English)\": \"Sharp eyes!\"",
+                         "\"Text Win (English)\": [\"Sharp eyes!\"]");
+              },
               "texts/levels.json", "row 2: \"Text Win (English)\""},
         Fault{"Catalogue",
-              [](ValidateFaultTest& t) { t.edit("assets/catalogue.json", "\"keyFolders\": [\"levels\"]", "\"keyFolders\": \"levels\""); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/catalogue.json", "\"keyFolders\": [\"levels\"]",
+                         "\"keyFolders\": \"levels\"");
+              },
               "catalogue.json", "keyFolders"},
         Fault{"SolutionScript",
-              [](ValidateFaultTest& t) { t.edit("assets/levels/Level2.solution.json", "{\"tap\": [1.4, 0.8]}", "{\"tap\": \"the star\"}"); },
+              [](ValidateFaultTest& t) {
+                  t.edit("assets/levels/Level2.solution.json", "{\"tap\": [1.4, 0.8]}",
+                         "{\"tap\": \"the star\"}");
+              },
               "levels/Level2.solution.json", "steps[1].tap"},
         Fault{"MistakeScriptMissing",
               [](ValidateFaultTest& t) { fs::remove(t.at("assets/levels/Level3.mistake.json")); },
               "levels/Level3.json", "no mistake script (levels/Level3.mistake.json)"},
         Fault{"ScriptForNoLevel",
               [](ValidateFaultTest& t) {
-                  fs::copy_file(t.at("assets/levels/Level2.solution.json"), t.at("assets/levels/Level5.solution.json"));
+                  fs::copy_file(t.at("assets/levels/Level2.solution.json"),
+                                t.at("assets/levels/Level5.solution.json"));
               },
               "levels/Level5.solution.json", "a solution script for no level"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -121,13 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameRunTest, ValidateReportsEveryFaultNotOnlyTheFirst) {
     const std::string assets = "--assets '" + copyAssets() + "'";
     edit("assets/levels/Level2.json", "\"delayWin\": 0.6", "\"delayWin\": \"soon\"");
-    fs::rename(dir / "assets/levels/Level3.solution.json", dir / "assets/levels/Level3.soluton.json");
+    fs::rename(dir / "assets/levels/Level3.solution.json",
+               dir / "assets/levels/Level3.soluton.json");
     auto r = runGame("--validate " + assets);
     EXPECT_EQ(r.status, 4) << r.output;
-    EXPECT_THAT(testing_support::lines(r.output),
-                testing::ElementsAre(HasSubstr("levels/Level2.json: objects[0].components[0].delayWin"),
-                                     HasSubstr("levels/Level3.json: no solution script"),
-                                     HasSubstr("levels/Level3.soluton.json: neither a level")))
+    EXPECT_THAT(
+        testing_support::lines(r.output),
+        testing::ElementsAre(HasSubstr("levels/Level2.json: objects[0].components[0].delayWin"),
+                             HasSubstr("levels/Level3.json: no solution script"),
+                             HasSubstr("levels/Level3.soluton.json: neither a level")))
         << r.output;
 }
 
