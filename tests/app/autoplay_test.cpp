@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/game_run_support.h"
-#include "progress/config_level.h"
 
 namespace {
 
@@ -21,15 +20,7 @@ using testing::HasSubstr;
 using testing::StartsWith;
 using testing_support::GameRunTest;
 using testing_support::runGame;
-
-// The default stage order's levels that ship a file, in that order.
-std::vector<std::string> shippedLevels() {
-    std::vector<std::string> out;
-    for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
-        if (fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json")))
-            out.push_back(key);
-    return out;
-}
+using testing_support::shippedLevels;
 
 // The first word of each line before the summary, and the summary.
 struct Report {

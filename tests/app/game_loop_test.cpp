@@ -28,7 +28,9 @@ using Trace = std::vector<json>;
 using testing_support::eventsWith;
 using testing_support::GameRunTest;
 using testing_support::inOrder;
+using testing_support::levelScript;
 using testing_support::runGame;
+using testing_support::shippedLevels;
 
 // The game's own events: no script steps, no times or frame numbers.
 Trace gameEvents(const Trace& trace) {
@@ -42,26 +44,11 @@ Trace gameEvents(const Trace& trace) {
     return out;
 }
 
-// The levels of the default stage order that ship a file, in that order: the
-// play order of a fresh install.
-std::vector<std::string> shippedPlayOrder() {
-    std::vector<std::string> out;
-    for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
-        if (fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json"))) out.push_back(key);
-    return out;
-}
-
 // The first level of the default stage order that ships no file.
 std::string firstUnshippedLevel() {
     for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
         if (!fs::exists(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json"))) return key;
     return "";
-}
-
-// The steps of the solution script shipped beside a level.
-json solutionOf(const std::string& key) {
-    std::ifstream in(fs::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".solution.json"));
-    return json::parse(in, nullptr, false);
 }
 
 const json kLevelStarted = {{"kind", "level"}, {"action", "started"}};
@@ -413,7 +400,7 @@ TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch)
 TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
     // The default order names many levels this build does not ship: after the
     // last one it ships, the next position comes from the shuffled tail.
-    const std::vector<std::string> order = shippedPlayOrder();
+    const std::vector<std::string> order = shippedLevels();
     ASSERT_GE(order.size(), 2u);
     const int last = static_cast<int>(order.size()) - 1;
     write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", last}}},
@@ -421,7 +408,7 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
                                         {"levelUnlockAmount", {{"int", last}}},
                                         {"IsDoneTutorial", {{"int", 1}}}}));
     // That level's own solution, then Next.
-    json script = solutionOf(order.back());
+    json script = levelScript(order.back());
     ASSERT_TRUE(script.is_array()) << order.back();
     script.push_back({{"waitFor", {{"kind", "popup"}, {"name", "WinPopup"}, {"action", "show"}, {"timeout", 5}}}});
     script.push_back({{"click", "Next Button"}});
@@ -449,7 +436,7 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
 TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
     // A damaged install: every shipped level is there but unreadable.
     fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
-    const std::vector<std::string> order = shippedPlayOrder();
+    const std::vector<std::string> order = shippedLevels();
     ASSERT_FALSE(order.empty());
     for (std::size_t i = 0; i < order.size(); ++i)
         write("assets/levels/" + order[i] + ".json", i % 2 ? "not a level" : "{\"objects\": [");

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "progress/config_level.h"
+
 namespace testing_support {
 
 struct RunResult {
@@ -140,6 +142,23 @@ inline testing::AssertionResult inOrder(const Trace& trace, const std::vector<nl
     if (next == milestones.size()) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no " << milestones[next].dump() << " after "
                                        << (next ? milestones[next - 1].dump() : "the start");
+}
+
+// The levels of the default stage order that ship a file, in that order: the
+// play order of a fresh install, so a level's index there is its position.
+inline std::vector<std::string> shippedLevels() {
+    std::vector<std::string> out;
+    for (const std::string& key : ParseStageOrder(kDefaultStageOrder))
+        if (std::filesystem::exists(std::filesystem::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + ".json")))
+            out.push_back(key);
+    return out;
+}
+
+// The steps of the script `<key>.<kind>.json` shipped beside a level ("solution"
+// or "mistake"); a discarded value when it is missing or no JSON.
+inline nlohmann::json levelScript(const std::string& key, const std::string& kind = "solution") {
+    std::ifstream in(std::filesystem::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + "." + kind + ".json"));
+    return nlohmann::json::parse(in, nullptr, false);
 }
 
 }  // namespace testing_support

@@ -210,7 +210,7 @@ TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
 TEST_F(GameRunTest, OneLevelRunLeavesStoredProgressUntouchedAndReplaysTheLevel) {
     write("first.json", R"([
       {"waitFor": {"kind": "level", "key": "Level2", "action": "started", "timeout": 15}},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"quit": true}])");
     auto r = runGame("--headless --max-seconds 30 --script '" + path("first.json") + "' " + dataArg());
@@ -220,12 +220,12 @@ TEST_F(GameRunTest, OneLevelRunLeavesStoredProgressUntouchedAndReplaysTheLevel) 
 
     write("level3.json", R"([
       {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
-      {"tap": [0, 0.6]},
+      {"drag": {"from": [2.6, -3.9], "to": [0.9, 2.3], "seconds": 0.5}},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
-      {"tap": [-2.8, -4.6]},
-      {"tap": [0, 0.6]},
+      {"drag": {"from": [2.6, -3.9], "to": [-3.1, -0.95], "seconds": 0.5}},
+      {"drag": {"from": [-3.1, -0.95], "to": [0.9, 2.3], "seconds": 0.5}},
       {"waitFor": {"kind": "level", "key": "Level3", "action": "completed", "timeout": 5}},
       {"wait": 6},
       {"quit": true}])");

@@ -141,7 +141,7 @@ constexpr const char* kHints = R"([
   {"wait": 1},
   {"click": "Hint OK"},
   {"wait": 0.5},
-  {"tap": [1.4, 0.8]},
+  {"tap": [-2.6, -1.9]},
   {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
   {"wait": 1},
   {"click": "Next Button"},
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PopupsScenarioTest, NextPressedTwiceLoadsOneLevelUnderACurtainThatRunsWhileTheGameIsPaused) {
     Trace trace = play("next", R"([
       {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"wait": 0.6},
       {"click": "Next Button"},
@@ -282,7 +282,7 @@ TEST_F(PopupsScenarioTest, NextPressedTwiceLoadsOneLevelUnderACurtainThatRunsWhi
 TEST_F(PopupsScenarioTest, TheWinTextIsRevealedOverOneSecond) {
     const char* script = R"([
       {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"wait": 2},
       {"quit": true}
@@ -385,7 +385,7 @@ TEST_F(PopupsScenarioTest, TheBackKeyClosesTheTopPanelFirstThenTheNextThenReache
                         {"levelUnlockAmount", 3}};
     const char* script = R"([
       {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},
-      {"tap": [1.4, 0.8]},
+      {"tap": [-2.6, -1.9]},
       {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
       {"wait": 0.6},
       {"click": "Next Button"},
@@ -419,37 +419,32 @@ TEST_F(PopupsScenarioTest, TheBackKeyClosesTheTopPanelFirstThenTheNextThenReache
 }
 
 TEST_F(PopupsScenarioTest, ThreeLevelsInARowFollowTheRoadOfALevel) {
-    // The game's content with a third level where the default order puts one
-    // (Level9, a copy of the first placeholder).
-    const fs::path assets = dir / "assets";
-    fs::copy(fs::path(BT_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
-    std::ifstream in(assets / "levels" / "Level2.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    json level = json::parse(text.str(), nullptr, true, true);
-    level["objects"][0]["name"] = "Level9";
-    std::ofstream(assets / "levels" / "Level9.json") << level.dump(1);
-
+    // The first three levels of the game, each solved by the moves of its
+    // solution script (its first step, the wait for its start, is this
+    // script's own).
+    const std::vector<std::string> keys = testing_support::shippedLevels();
+    ASSERT_GE(keys.size(), 3u);
     storePrefs("data", {{"IsDoneTutorial", 1}});
-    std::string script = R"([
-      {"waitFor": {"kind": "level", "action": "started", "timeout": 20}},)";
-    for (const char* tap : {"[1.4, 0.8]", "[0, 0.6]", "[1.4, 0.8]"})
-        script += R"(
-      {"wait": 0.5},
-      {"tap": )" + std::string(tap) + R"(},
-      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
-      {"wait": 1.2},
-      {"click": "Next Button"},
-      {"wait": 1},
-      {"click": "Close Ad"},)";
-    script += R"(
-      {"wait": 0.5},
-      {"quit": true}
-    ])";
-    Trace trace = play("road", script, kStandIn, "data", {}, "--assets '" + assets.string() + "'");
+    json steps = json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 20}}}}});
+    for (int i = 0; i < 3; ++i) {
+        const json solution = testing_support::levelScript(keys[i]);
+        ASSERT_TRUE(solution.is_array() && !solution.empty() && solution[0].contains("waitFor")) << keys[i];
+        steps.push_back({{"wait", 0.5}});
+        for (std::size_t k = 1; k < solution.size(); ++k) steps.push_back(solution[k]);
+        for (const json& step : json::parse(R"([
+          {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+          {"wait": 1.2},
+          {"click": "Next Button"},
+          {"wait": 1},
+          {"click": "Close Ad"}])"))
+            steps.push_back(step);
+    }
+    steps.push_back({{"wait", 0.5}});
+    steps.push_back({{"quit", true}});
+    const std::string script = steps.dump();
+    Trace trace = play("road", script, kStandIn, "data");
 
     std::vector<json> road;
-    const char* keys[] = {"Level2", "Level3", "Level9"};
     for (int i = 0; i < 3; ++i) {
         std::vector<json> one = {
             {{"kind", "level"}, {"action", "loaded"}, {"index", i}, {"key", keys[i]}},
