@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ad_settings.h"
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
 #include "platform/services/analytics_service.h"
@@ -181,6 +182,7 @@ int runGame(const Options& options) {
     auto& settings = engine::Settings::global();
     services::declareServiceSettings(settings);
     declareSceneFlowSettings(settings);
+    declareAdSettings(settings);
     sdl::WindowSettings::declare(settings);
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
@@ -198,6 +200,7 @@ int runGame(const Options& options) {
             return 2;
         }
     }
+    applyAdRunDefaults(settings, options.headless);
 
     std::string settingsError;
     auto serviceSettings = services::readServiceSettings(settings, settingsError);

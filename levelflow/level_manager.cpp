@@ -9,9 +9,6 @@
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
-#include "levelflow/standins/transition_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
-#include "levelflow/standins/win_popup_standin.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -24,6 +21,9 @@
 #include "progress/level_order.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
+#include "ui/transition_popup.h"
+#include "ui/ui_manager.h"
+#include "ui/win_popup.h"
 
 namespace {
 
@@ -192,8 +192,7 @@ void LevelManager::CheckUnlockLevelBonus() {
     }
 }
 
-void LevelManager::CompleteLevel(const std::string& textWin) {
-    isPlay = false;
+void LevelManager::AdvanceCounters() const {
     DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
     DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
     if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
@@ -202,6 +201,11 @@ void LevelManager::CompleteLevel(const std::string& textWin) {
         if (contains(levelShowLevelBonus, DataManager::levelUnlockAmount() + 1))
             DataManager::SetCurrentLevelBonus(DataManager::currentLevelBonus() + 1);
     }
+}
+
+void LevelManager::CompleteLevel(const std::string& textWin) {
+    isPlay = false;
+    AdvanceCounters();
     traceLevel(currentKey_, currentPosition_, "completed");
     if (UIManager* ui = UIManager::Instance()) ui->HideMainUI();
 

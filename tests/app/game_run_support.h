@@ -82,4 +82,31 @@ protected:
     std::filesystem::path dir;
 };
 
+using Trace = std::vector<nlohmann::json>;
+
+// The events of `trace` that carry every field of `fields` with that value.
+inline Trace eventsWith(const Trace& trace, const nlohmann::json& fields) {
+    Trace out;
+    for (const nlohmann::json& e : trace) {
+        bool all = true;
+        for (const auto& [key, value] : fields.items())
+            if (!e.contains(key) || e[key] != value) {
+                all = false;
+                break;
+            }
+        if (all) out.push_back(e);
+    }
+    return out;
+}
+
+// `milestones` appear in `trace` in that order (others may come between).
+inline testing::AssertionResult inOrder(const Trace& trace, const std::vector<nlohmann::json>& milestones) {
+    std::size_t next = 0;
+    for (const nlohmann::json& e : trace)
+        if (next < milestones.size() && !eventsWith({e}, milestones[next]).empty()) ++next;
+    if (next == milestones.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no " << milestones[next].dump() << " after "
+                                       << (next ? milestones[next - 1].dump() : "the start");
+}
+
 }  // namespace testing_support

@@ -20,9 +20,6 @@
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
-#include "levelflow/standins/main_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
-#include "levelflow/standins/win_popup_standin.h"
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_state.h"
@@ -40,12 +37,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-MainPopup& hud() {
-    return *UIManager::Instance()->GetPopup<MainPopup>();
-}
-WinPopup& winPopup() {
-    return *UIManager::Instance()->GetPopup<WinPopup>();
-}
 
 TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheHandOnce) {
     LevelManager& m = startLoop();
@@ -61,8 +52,8 @@ TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheH
     EXPECT_TRUE(DataManager::IsDoneTutorials());
     EXPECT_EQ(count("show tutorial"), 1);
     EXPECT_EQ(count("Initialize level success"), 1);
-    EXPECT_EQ(hud().levelLabel, "LEVEL 1");
-    EXPECT_EQ(hud().levelTitle, "Tap level 2");
+    EXPECT_EQ(popups.hud->levelLabel->text(), "LEVEL 1");
+    EXPECT_EQ(popups.hud->levelTitle->text(), "Tap level 2");
     EXPECT_EQ(popupEvents("MainPopup", "show"), 1);
     EXPECT_EQ(popupEvents("Tool", "show"), 1);
     EXPECT_THAT(sounds(), ElementsAre("music:bg"));  // the sound manager started
@@ -105,7 +96,8 @@ TEST_F(LevelLoopTest, StartAndCompletionEventsAndTheWinPopupOneSecondLater) {
     EXPECT_TRUE(analytics->levels("level_engage_passed").empty());
     runSeconds(0.2);
     EXPECT_EQ(popupEvents("WinPopup", "show"), 1);
-    EXPECT_EQ(winPopup().titleWin, "Level 2 solved");
+    runSeconds(WinPopup::kRevealSeconds);
+    EXPECT_EQ(popups.win->titleWin->text(), "Level 2 solved");
     EXPECT_THAT(analytics->levels("level_engage_passed"), ElementsAre("Level1"));
     EXPECT_TRUE(winObject.activeSelf());
     EXPECT_EQ(winActions, 1);
@@ -193,7 +185,7 @@ TEST_F(LevelLoopTest, TheRateDialogOpensAtMostOncePerDisplayNumber) {
     // Solving the level shown as 4 leads into the one shown as 5: the dialog is due.
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
-    winPopup().BtnNext();
+    popups.win->BtnNext();
     ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == 2; }));
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), 4);
     EXPECT_EQ(DataManager::RateIndex(), 4);
@@ -234,7 +226,7 @@ TEST_P(BonusUnlockTest, ADueBonusLevelUnlocksAndOpensOnlyWhenSwitchedOn) {
     EXPECT_EQ(DataManager::currentLevelBonus(), 0);
     EXPECT_EQ(DataManager::levelWinAmount(), 1);
     runSeconds(1.1);
-    winPopup().BtnNext();
+    popups.win->BtnNext();
     ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == 2; }));
     EXPECT_TRUE(bonus->isFirstShow);
     EXPECT_THAT(bonus->unlocked, ElementsAre(0));
@@ -252,7 +244,7 @@ TEST_F(LevelLoopTest, NextLoadsTheNextLevelOnceAtTheTransitionMidpoint) {
     LevelManager& m = startLoop();
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
-    WinPopup& win = winPopup();
+    WinPopup& win = *popups.win;
     // A long effect still playing when Next is pressed is faded out.
     SoundEx::Play(SoundManager::Instance()->SoundTable().bg, 1);
     const std::size_t stopsBefore = events("audio", "action", "stop").size();
@@ -412,7 +404,7 @@ TEST_F(LevelLoopTest, AfterASkippedLevelTheRateAndBonusChecksStillSeeEveryLevelP
     auto solveAndNext = [&](std::size_t startedBefore) {
         m.CurrentLevel->CompleteLevel();
         runSeconds(1.1);
-        winPopup().BtnNext();
+        popups.win->BtnNext();
         return runUntil([&] { return levelKeys("started").size() == startedBefore + 1; });
     };
     ASSERT_TRUE(solveAndNext(1));
