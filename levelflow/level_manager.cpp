@@ -8,6 +8,7 @@
 #include "levelflow/hint_tutorial.h"
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
+#include "levelflow/single_level_play.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
@@ -77,6 +78,16 @@ void LevelManager::onDestroy() {
 
 void LevelManager::start() {
     index = BuildPlayOrder(configInForce().StageOrder);
+    if (const SingleLevelPlay* single = singleLevel()) {
+        // Played at its own position, so that its events read as in the
+        // whole game; every position of the one-level order is that level.
+        auto at = std::find(index.begin(), index.end(), single->key);
+        const int position = at == index.end() ? 0 : static_cast<int>(at - index.begin());
+        index = {single->key};
+        DataManager::SetCurrentLevel(position);
+        DataManager::SetCurrentLevelDisplay(position);
+        engine::log("Playing " + single->key + " only");
+    }
     levelTable.levelKeys = index;
 
     if (UIManager* ui = UIManager::Instance()) {
@@ -163,7 +174,12 @@ void LevelManager::LoadNewLevel() {
     CheckRate();
 }
 
+const SingleLevelPlay* LevelManager::singleLevel() const {
+    return engine().service<SingleLevelPlay>();
+}
+
 void LevelManager::CheckRate() {
+    if (singleLevel()) return;
     const int display = DataManager::CurrentLevelDisplay();
     if (DataManager::RateIndex() >= display) return;
     if (!contains(levelRate, display + 1)) return;
@@ -176,6 +192,7 @@ void LevelManager::CheckRate() {
 }
 
 void LevelManager::CheckUnlockLevelBonus() {
+    if (singleLevel()) return;
     const int frontier = DataManager::levelUnlockAmount();
     if (DataManager::CurrentLevel() < frontier) return;
     if (!contains(levelShowLevelBonus, frontier + 1)) return;
@@ -193,6 +210,8 @@ void LevelManager::CheckUnlockLevelBonus() {
 }
 
 void LevelManager::AdvanceCounters() const {
+    // A level played on its own moves no stored counter.
+    if (singleLevel()) return;
     DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
     DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
     if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
@@ -283,6 +302,11 @@ void LevelManager::PlayLevel() {
     if (startRoutine_) stopRoutine(startRoutine_);
     // A preload nobody will start any more (the same key is asked for again below).
     nextLevelLoader.release();
+    if (singleLevel()) {
+        // The one level again: nothing holds its file now, so it is read anew.
+        levelLoader.release();
+        if (auto* assets = engine().service<engine::Assets>()) assets->releaseUnusedAssets();
+    }
     if (!index.empty())
         nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
     startRoutine_ = startRoutine(StartLevel());

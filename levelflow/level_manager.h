@@ -19,6 +19,7 @@
 #include "progress/level_table.h"
 
 class LevelBase;
+struct SingleLevelPlay;
 
 class LevelManager : public Ombrel::Common::Singleton<LevelManager> {
 public:
@@ -125,6 +126,8 @@ protected:
     void onDestroy() override;
 
 private:
+    // The run plays one level only (see single_level_play.h), or null.
+    const SingleLevelPlay* singleLevel() const;
     engine::AssetHandle loadLevel(const std::string& key);
     void showWin(const std::string& textWin);
     void skipUnloadable(int from, int skipped);

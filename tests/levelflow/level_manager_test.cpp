@@ -19,6 +19,7 @@
 #include "core/base_scene.h"
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
+#include "levelflow/single_level_play.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
@@ -586,6 +587,56 @@ TEST_F(LevelLoopTest, StoredCountersNearTheIntLimitAreReadClampedAndNeverWrap) {
     EXPECT_EQ(DataManager::CurrentLevel(), DataManager::kMaxCounter);
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), DataManager::kMaxCounter);
     EXPECT_EQ(DataManager::levelUnlockAmount(), DataManager::kMaxCounter);
+}
+
+// One level played alone (brainteaser --level): it starts at its place in the
+// order, a solve moves no counter and brings no rate dialog or bonus level,
+// and Next plays it again as its file now reads.
+TEST_F(LevelLoopTest, ASingleLevelRunReplaysItsLevelFromTheFileAndMovesNoCounter) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("levelflow_single_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(BT_SOURCE_DIR "/tests/data/levelflow", dir, fs::copy_options::recursive);
+    auto opened = engine::Assets::open(engine, dir, {}, registry);
+    ASSERT_TRUE(opened.value) << opened.error;
+    registerAudioAssetKinds(*opened.value);
+    engine.setService<engine::Assets>(opened.value);
+    engine.setService(std::make_shared<SingleLevelPlay>(SingleLevelPlay{"Level3"}));
+    configure("2, 3, 9");
+    DataManager::SetIsDoneTutorials(true);
+    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    const int bonusBefore = DataManager::currentLevelBonus();
+
+    LevelManager& m = startLoop([](LevelManager& lm) {
+        lm.levelRate = {2, 3};
+        lm.levelShowLevelBonus = {2, 3};
+    });
+    EXPECT_EQ(m.index, Strings{"Level3"});
+    ASSERT_EQ(events("level", "action", "started").size(), 1u);
+    EXPECT_EQ(events("level", "action", "started")[0]["index"], 1);
+    EXPECT_EQ(m.CurrentLevel->title, "Tap level 3");
+
+    std::ofstream(dir / "levels" / "Level3.json") << R"({"objects": [{"name": "Level3", "components": [
+        {"type": "TapToWinLevel", "levelType": "Click", "title": "Tap level 3, edited"}]}]})";
+    for (int solve = 0; solve < 2; ++solve) {
+        m.CurrentLevel->CompleteLevel();
+        runSeconds(1.1);
+        winPopup().BtnNext();
+        ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == static_cast<std::size_t>(solve) + 2; }));
+    }
+    EXPECT_THAT(levelKeys("started"), ElementsAre("Level3", "Level3", "Level3"));
+    EXPECT_EQ(m.CurrentLevel->title, "Tap level 3, edited");
+    EXPECT_EQ(DataManager::CurrentLevel(), 1);
+    EXPECT_EQ(DataManager::CurrentLevelDisplay(), 1);
+    EXPECT_EQ(DataManager::levelUnlockAmount(), 0);
+    EXPECT_EQ(DataManager::levelWinAmount(), 0);
+    EXPECT_EQ(DataManager::currentLevelBonus(), bonusBefore);
+    EXPECT_EQ(rootsNamed("Rate(Clone)"), 0);
+    EXPECT_TRUE(bonus->unlocked.empty());
+    EXPECT_EQ(popupEvents("WinPopup", "show"), 2);
+    engine.setService<engine::Assets>(nullptr);
+    opened.value.reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace
