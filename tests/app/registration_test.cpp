@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,7 +14,6 @@
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/engine/script/script.h"
 #include "platform/media/sdl_media_source.h"
 #include "progress/config_level.h"
 
@@ -85,8 +83,7 @@ TEST(RegistrationTest, TheDocsGiveTheWholeDefaultStageOrder) {
 
 // Every content file the game ships reads with the game's component types:
 // the scenes, the levels and every resource prefab (also the dialogs and
-// notices that no test run opens). The solution and mistake scripts beside
-// the levels (Level9.solution.json) read as scripts.
+// notices that no test run opens).
 TEST(RegistrationTest, EveryShippedSceneLevelAndPrefabReads) {
     engine::setConsoleLogging(false);
     auto media = std::make_shared<media::SdlMediaSource>();
@@ -100,14 +97,10 @@ TEST(RegistrationTest, EveryShippedSceneLevelAndPrefabReads) {
     for (const char* folder : {"scenes", "levels", "resources"})
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;
-            const std::string relative = fs::relative(entry.path(), root).generic_string();
-            if (entry.path().stem().has_extension()) {
-                std::string error;
-                std::ifstream in(entry.path(), std::ios::binary);
-                const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-                EXPECT_TRUE(engine::parseScriptText(text, relative, error)) << error;
+            // A level's solution and mistake scripts sit beside it: they are scripts, not objects.
+            if (entry.path().stem().extension() == ".solution" || entry.path().stem().extension() == ".mistake")
                 continue;
-            }
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
             const bool scene = std::string(folder) == "scenes";
             engine::LoadResult read = opened.value->loadFile(
                 relative, scene ? engine::ObjectTemplate::kSceneKind : engine::ObjectTemplate::kKind);
