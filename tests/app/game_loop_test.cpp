@@ -381,8 +381,14 @@ TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch)
 }
 
 TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
-    // The default order names many levels this build does not ship: after
-    // Level2 and Level3 the next position comes from the shuffled tail.
+    // The default order names many levels a build does not ship: in a build
+    // of Level2 and Level3 alone, the position after Level3 comes from the
+    // shuffled tail.
+    fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string file = e.path().filename().string();
+        if (file != "Level2.json" && file != "Level3.json") fs::remove(e.path());
+    }
     write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", 1}}},
                                         {"CurrentLevelDisplayKey", {{"int", 1}}},
                                         {"levelUnlockAmount", {{"int", 1}}},
@@ -394,7 +400,7 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
       {"quit": true}
-    ])");
+    ])", "data", "--assets '" + path("assets") + "'");
     Trace started = eventsWith(trace, kLevelStarted);
     ASSERT_EQ(started.size(), 2u);
     EXPECT_TRUE(started[1]["key"] == "Level2" || started[1]["key"] == "Level3") << started[1];
@@ -413,10 +419,15 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
 }
 
 TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
-    // A damaged install: both shipped levels are there but unreadable.
+    // A damaged install: every shipped level is there but unreadable.
     fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
     write("assets/levels/Level2.json", "{\"objects\": [");
-    write("assets/levels/Level3.json", "not a level");
+    for (const auto& e : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string file = e.path().filename().string();
+        // Level files only: their solution and mistake scripts beside them stay.
+        if (file != "Level2.json" && file.find('.') == file.rfind('.'))
+            write("assets/levels/" + file, "not a level");
+    }
     write("script.json", R"([
       {"waitFor": {"kind": "popup", "name": "NoLevelNotice", "action": "show", "timeout": 20}},
       {"wait": 3},
