@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/game_run_support.h"
-#include "progress/config_level.h"
 #include "platform/services/local_server.h"
 #include "platform/engine/render/texture.h"
 #include "platform/media/sdl_media_source.h"
+#include "progress/config_level.h"
 
 namespace {
 
