@@ -404,8 +404,14 @@ TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch)
 }
 
 TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
-    // The default order names many levels this build does not ship: after
-    // Level2 and Level3 the next position comes from the shuffled tail.
+    // A build that ships only Level2 and Level3, of the many levels the
+    // default order names: after them the next position comes from the
+    // shuffled tail.
+    const std::string assets = copyAssets();
+    for (const auto& file : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string name = file.path().filename().string();
+        if (name != "Level2.json" && name != "Level3.json") fs::remove(file.path());
+    }
     write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", 1}}},
                                         {"CurrentLevelDisplayKey", {{"int", 1}}},
                                         {"levelUnlockAmount", {{"int", 1}}},
@@ -417,7 +423,7 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
       {"quit": true}
-    ])");
+    ])", "data", "--assets '" + assets + "'");
     Trace started = eventsWith(trace, kLevelStarted);
     ASSERT_EQ(started.size(), 2u);
     EXPECT_TRUE(started[1]["key"] == "Level2" || started[1]["key"] == "Level3") << started[1];
@@ -436,10 +442,15 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
 }
 
 TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
-    // A damaged install: both shipped levels are there but unreadable.
+    // A damaged install: every shipped level is there but unreadable, the
+    // first cut short, the others not JSON at all.
     fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
-    write("assets/levels/Level2.json", "{\"objects\": [");
-    write("assets/levels/Level3.json", "not a level");
+    for (const auto& file : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string name = file.path().filename().string();
+        // Level<number>.json; the scripts beside them (two dots) are no levels.
+        if (name.rfind("Level", 0) != 0 || name.find('.') != name.rfind('.')) continue;
+        write("assets/levels/" + name, name == "Level2.json" ? "{\"objects\": [" : "not a level");
+    }
     write("script.json", R"([
       {"waitFor": {"kind": "popup", "name": "NoLevelNotice", "action": "show", "timeout": 20}},
       {"wait": 3},
