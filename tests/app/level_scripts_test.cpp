@@ -93,7 +93,7 @@ TEST_P(LevelScriptTest, MistakeScriptCountsAMistakeAndLeavesTheLevelUnsolved) {
     EXPECT_FALSE(completed(events));
 }
 
-// One row per authored level: Level18 pick-item, Level82 find, Level22 draw,
+// One row per authored level: Level18 find, Level82 pick-item, Level22 draw,
 // Level8 erase.
 INSTANTIATE_TEST_SUITE_P(AuthoredLevels, LevelScriptTest,
                          testing::Values("Level18", "Level82", "Level22", "Level8"),
