@@ -167,7 +167,7 @@ void SoftwareRasteriser::drawBatch(Layer& layer, const TriangleBatch& batch, Int
     const auto& v = batch.vertices;
     for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
         const Vertex* t[3] = {&v[i], &v[i + 1], &v[i + 2]};
-        Fixed p[3];
+        Fixed p[3] = {};
         bool drawable = true;
         for (int k = 0; k < 3; ++k) {
             Vec2 at = t[k]->position;
