@@ -5,6 +5,7 @@
 #include "audio/sound_asset.h"
 #include "core/scene_flow_settings.h"
 #include "core/scene_trace.h"
+#include "levelflow/single_level_play.h"
 
 #include <algorithm>
 #include <csignal>
@@ -13,11 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ad_settings.h"
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
 #include "platform/services/analytics_service.h"
@@ -55,17 +58,6 @@ namespace app {
 namespace {
 
 constexpr const char* kGameFolder = "brainteaser";
-
-// The game content: --assets, else an assets folder beside the executable (an
-// installed build), else the source tree's.
-std::filesystem::path findAssets(const Options& options) {
-    if (!options.assetsDir.empty()) return options.assetsDir;
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "catalogue.json"))
-        return exe.parent_path() / "assets";
-    return std::filesystem::path(BT_SOURCE_DIR) / "assets";
-}
 
 nlohmann::json prefValueJson(const engine::PrefValue& v) {
     return std::visit([](auto&& x) { return nlohmann::json(x); }, v);
@@ -171,33 +163,84 @@ private:
     void (*oldTerm_)(int) = SIG_DFL;
 };
 
+// The stored preferences of a one-level run: what the data folder holds, read
+// without changing anything there, in a store that is never written back.
+std::shared_ptr<engine::Preferences> readOnlyCopy(const std::filesystem::path& dataDir) {
+    auto stored = engine::Preferences::open(dataDir, engine::PrefsAccess::ReadOnly);
+    auto copy = std::make_shared<engine::Preferences>();
+    for (const auto& [key, value] : stored->values())
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int>) copy->setInt(key, v);
+                else if constexpr (std::is_same_v<V, float>) copy->setFloat(key, v);
+                else copy->setString(key, v);
+            },
+            value);
+    return copy;
+}
+
 }  // namespace
 
-int runGame(const Options& options) {
-    // Log lines keep their rich-text tags (the trace has them as written); the
-    // console shows them as colours on a terminal and as plain text elsewhere.
-    engine::setConsoleFormat(engine::consoleRichText);
-    TraceLog traceLog;
-    auto& settings = engine::Settings::global();
+std::filesystem::path findAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && std::filesystem::exists(exe.parent_path() / "assets" / "catalogue.json"))
+        return exe.parent_path() / "assets";
+    return std::filesystem::path(BT_SOURCE_DIR) / "assets";
+}
+
+void declareRunSettings(engine::Settings& settings) {
     services::declareServiceSettings(settings);
     declareSceneFlowSettings(settings);
+    declareAdSettings(settings);
     sdl::WindowSettings::declare(settings);
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
     settings.declare("emojiFont", media::MediaSettings{}.emojiFont.string(),
                      "colour emoji font file (a bitmap font such as Noto Color Emoji); without a "
                      "usable one, emoji are drawn as plain shapes");
+}
+
+bool loadRunSettings(const Options& options, engine::Settings& settings, std::string& error) {
+    declareRunSettings(settings);
+    if (options.settingsFile.empty()) return true;
+    return settings.loadFile(options.settingsFile, error);
+}
+
+int runGame(const Options& options) {
+    RunHooks none;
+    return runGame(options, none);
+}
+
+int runGame(const Options& options, RunHooks& hooks) {
+    // Log lines keep their rich-text tags (the trace has them as written); the
+    // console shows them as colours on a terminal and as plain text elsewhere.
+    engine::setConsoleFormat(engine::consoleRichText);
+    TraceLog traceLog;
+    auto& settings = engine::Settings::global();
+    declareRunSettings(settings);
     if (options.helpSettings) {
         std::cout << "Settings (keys of a --settings file):\n" << settings.describe();
         return 0;
     }
-    if (!options.settingsFile.empty()) {
+    {
         std::string error;
-        if (!settings.loadFile(options.settingsFile, error)) {
+        if (!loadRunSettings(options, settings, error)) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        // One level is there to be looked at: it comes without the loading
+        // screen's wait, unless the settings ask for one.
+        std::optional<float> minLoadingTime = hooks.minLoadingTime;
+        if (!minLoadingTime && !options.level.empty() && !minLoadingTimeSetting(settings)) minLoadingTime = 0.0f;
+        if (minLoadingTime && !settings.set("minLoadingTime", *minLoadingTime, error)) {
             std::cerr << error << "\n";
             return 2;
         }
     }
+    applyAdRunDefaults(settings, options.headless);
 
     std::string settingsError;
     auto serviceSettings = services::readServiceSettings(settings, settingsError);
@@ -215,7 +258,13 @@ int runGame(const Options& options) {
         std::cout << prefsAsJson(*stored).dump(2) << "\n";
         return stored->openError().empty() ? 0 : 1;
     }
-    std::shared_ptr<engine::Preferences> prefs = engine::Preferences::open(dataDir);
+    // A run of one level, or one a tool drives, keeps whatever it stores in
+    // memory: no file of the data folder is made or changed.
+    const bool ownsDataDir = !hooks.store && options.level.empty();
+    std::shared_ptr<engine::Preferences> prefs = hooks.store          ? hooks.store
+                                                 : ownsDataDir        ? engine::Preferences::open(dataDir)
+                                                                      : readOnlyCopy(dataDir);
+    const std::filesystem::path storeDir = ownsDataDir ? dataDir : std::filesystem::path();
     engine::installPreferences(prefs);
     // Made and saved before the trace starts: a fresh install's random id is
     // not part of what a run records.
@@ -232,7 +281,7 @@ int runGame(const Options& options) {
     std::optional<StopSignals> stopSignals;
     if (options.headless) stopSignals.emplace();
 
-    auto trace = std::make_shared<engine::Trace>();
+    auto trace = hooks.trace ? hooks.trace : std::make_shared<engine::Trace>();
     trace->attach(&eng);
     if (!options.traceFile.empty() && !trace->openFile(options.traceFile)) return 1;
     engine::installTrace(trace);
@@ -241,7 +290,9 @@ int runGame(const Options& options) {
     // The script runner goes first so that its events reach the input service
     // in the frame their step runs.
     std::unique_ptr<engine::ScriptRunner> runner;
-    if (!options.scriptFile.empty()) {
+    if (hooks.script) {
+        runner = std::make_unique<engine::ScriptRunner>(eng, *hooks.script, *trace);
+    } else if (!options.scriptFile.empty()) {
         std::string error;
         auto script = engine::loadScript(options.scriptFile, error);
         if (!script) {
@@ -253,7 +304,7 @@ int runGame(const Options& options) {
     eng.setService(std::make_shared<services::ServiceSettings>(*serviceSettings));
     eng.setService<services::WebRequests>(
         std::make_shared<services::HttpClient>(eng.mainThread(), serviceSettings->web));
-    eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), dataDir,
+    eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), storeDir,
                                                                    &eng.mainThread()));
     media::MediaSettings mediaSettings;
     mediaSettings.textFont = settings.getString("textFont");
@@ -270,13 +321,13 @@ int runGame(const Options& options) {
     Timer::OnLoad();
 
     // Counters written during play reach the disk within a few seconds, and at quit.
-    engine::attachAutoFlush(eng, prefs, 5.0);
+    if (ownsDataDir) engine::attachAutoFlush(eng, prefs, 5.0);
 
     // Measurement: the queue in the data folder, sent from its own thread to
     // the analyticsUrl server when there is one. What that thread has to say
     // goes to the console only, never to the trace.
     services::EventUploadOptions uploadOptions;
-    uploadOptions.dataDir = dataDir;
+    uploadOptions.dataDir = storeDir;
     uploadOptions.settings = serviceSettings->analytics;
     uploadOptions.web = serviceSettings->web;
     uploadOptions.distinctId = installId;
@@ -307,6 +358,17 @@ int runGame(const Options& options) {
     std::shared_ptr<engine::Assets> assets = opened.value;
     registerAudioAssetKinds(*assets);
     eng.setService(assets);
+    if (!options.level.empty()) {
+        if (!assets->hasKey(options.level)) {
+            std::string where;
+            for (const std::string& folder : assets->catalogue().keyFolders())
+                where += (where.empty() ? "" : " or ") + assets->displayName(folder) + "/";
+            std::cerr << "--level " << options.level << ": no such level (no " << options.level
+                      << ".json in " << (where.empty() ? assets->displayName("") : where) << ")\n";
+            return 2;
+        }
+        eng.setService(std::make_shared<SingleLevelPlay>(SingleLevelPlay{options.level}));
+    }
     auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
     eng.setService(scenes);
     installSceneTrace(eng);
@@ -393,8 +455,10 @@ int runGame(const Options& options) {
         if (options.maxSeconds && eng.time().unscaledTime() >= *options.maxSeconds) break;
         if (stopSignal) {
             engine::log("Stopped by a signal");
+            hooks.interrupted = true;
             break;
         }
+        if (hooks.finished && hooks.finished(eng.time().unscaledTimeAsDouble(), runner.get())) break;
     }
     eng.sceneLoaded.unsubscribe(startWatch);
     eng.quit();

@@ -2,8 +2,18 @@
 
 #include <CLI/CLI.hpp>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace app {
+
+bool isLevelKey(std::string_view key) {
+    constexpr std::string_view prefix = "Level";
+    if (key.size() <= prefix.size() || key.substr(0, prefix.size()) != prefix) return false;
+    for (char c : key.substr(prefix.size()))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 
 ParseResult parseOptions(int argc, const char* const* argv) {
     ParseResult result;
@@ -40,8 +50,32 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     auto* mf = cli.add_option("--max-frames", maxFrames, "Stop cleanly (as a quit) after N frames")
                    ->check(CLI::NonNegativeNumber);
     cli.add_flag("--help-settings", o.helpSettings, "List every setting with its default and exit");
-    cli.allow_windows_style_options(false);
-
+    cli.add_option("--level", o.level,
+                                 "Play only this level (Level followed by its number, as Level9); stored "
+                                 "progress is read but never changed, and a solved level is played again")
+                      ->check(
+                          [](const std::string& key) {
+                              return isLevelKey(key) ? std::string()
+                                                     : "'" + key + "' is not a level key (Level followed by "
+                                                                   "its number, as Level9)";
+                          })
+                      ->type_name("KEY");
+    auto* validate = cli.add_flag("--validate", o.validate,
+                                  "Read every asset file as the game does, print each error with its "
+                                  "file and field, and exit (status 4 when there is one)");
+    std::string autoplay;
+    auto* autoplayOption =
+        cli.add_option("--autoplay", autoplay,
+                       "Play every level of the stage order that ships a file (or only --level KEY) by its "
+                       "solution script, headless, one line per level, and exit (status 4 when a level "
+                       "fails); =mistakes plays the mistake scripts instead")
+            ->expected(0, 1)
+            ->check([](const std::string& mode) {
+                return mode.empty() || mode == "solutions" || mode == "mistakes"
+                           ? std::string()
+                           : "'" + mode + "' is neither solutions nor mistakes";
+            })
+            ->type_name("[=solutions|mistakes]");
     std::ostringstream out, err;
     try {
         cli.parse(argc, argv);
@@ -58,6 +92,24 @@ ParseResult parseOptions(int argc, const char* const* argv) {
         return result;
     }
     for (std::size_t i = 0; i < shotFiles.size(); ++i) o.screenshots.push_back({shotFiles[i], shotTimes[i]});
+    // --validate only reads files, and --autoplay chooses each run's script,
+    // trace and length itself: the options that steer one run go with neither.
+    std::vector<std::pair<CLI::Option*, std::vector<const char*>>> apart = {
+        {validate, {"--autoplay", "--level"}}, {autoplayOption, {}}};
+    for (auto& [tool, others] : apart) {
+        if (!tool->count()) continue;
+        for (const char* steer : {"--script", "--trace", "--screenshot", "--at", "--max-seconds", "--max-frames"})
+            others.push_back(steer);
+        for (const char* other : others) {
+            if (!cli.get_option(other)->count()) continue;
+            result.exitCode = 2;
+            result.output = tool->get_name() + " cannot go with " + other + "\nRun with --help for more information.\n";
+            return result;
+        }
+    }
+    if (autoplayOption->count()) o.autoplay = AutoplayMode::Solutions;
+    if (autoplay == "mistakes") o.autoplay = AutoplayMode::Mistakes;
+    if (o.autoplay != AutoplayMode::Off) o.headless = true;
     if (ms->count()) o.maxSeconds = maxSeconds;
     if (mf->count()) o.maxFrames = maxFrames;
     return result;

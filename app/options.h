@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -12,6 +13,9 @@ struct Screenshot {
     std::string file;
     double atSeconds = 0;
 };
+
+// What --autoplay plays: each level's solution script, or its mistake script.
+enum class AutoplayMode { Off, Solutions, Mistakes };
 
 struct Options {
     bool headless = false;
@@ -25,6 +29,11 @@ struct Options {
     std::optional<double> maxSeconds;
     std::optional<long> maxFrames;
     bool helpSettings = false;
+    // --level KEY: play that level only, leaving stored progress as it is.
+    std::string level;
+    // --validate: read every asset file and report each error.
+    bool validate = false;
+    AutoplayMode autoplay = AutoplayMode::Off;
 };
 
 struct ParseResult {
@@ -32,6 +41,9 @@ struct ParseResult {
     int exitCode = -1;    // >= 0: exit now with this status (help printed, or bad arguments)
     std::string output;   // what to print before exiting (help or the error)
 };
+
+// "Level" followed by a decimal number and nothing else: Level9, Level82.
+bool isLevelKey(std::string_view key);
 
 ParseResult parseOptions(int argc, const char* const* argv);
 

@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "ads/ads_registration.h"
 #include "analytics/analytics_registry.h"
 #include "core/core_components.h"
 #include "core/scene_flow_registry.h"
@@ -10,6 +11,7 @@
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "puzzles/draw_move_erase/draw_erase_components.h"
 #include "ui/effects_registration.h"
+#include "ui/popups_registration.h"
 
 namespace app {
 
@@ -23,6 +25,8 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     registerAnalyticsComponents(registry);
     registerSceneFlowComponents(registry);
     registerEffectsComponents(registry);
+    registerPopupComponents(registry);
+    registerAdsComponents(registry);
     // Stand-ins first, so that a real type registered under the same name wins.
     registerLevelflowStandins(registry);
     registerLevelflowComponents(registry);

@@ -17,6 +17,15 @@ void BaseScene::Remove() {
     if (backObjs.empty() && actionStackEmty) actionStackEmty();
 }
 
+void BaseScene::Remove(BackObj* obj) {
+    for (auto it = backObjs.rbegin(); it != backObjs.rend(); ++it) {
+        if (it->get() != obj) continue;
+        backObjs.erase(std::next(it).base());
+        if (backObjs.empty() && actionStackEmty) actionStackEmty();
+        return;
+    }
+}
+
 void BaseScene::ProcessBackBtn() {
     // A panel destroyed without closing is gone from the screen: the key acts
     // on the newest one still open.

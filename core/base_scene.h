@@ -29,6 +29,10 @@ public:
     static void AddNewBackObj(BackObj* obj);
     // Pops the newest panel, whichever it is.
     static void Remove();
+    // Takes `obj` off the stack wherever it is (its newest entry); nothing when
+    // it is not on it. Panels leave this way, so that one closing below another
+    // does not take the other off.
+    static void Remove(BackObj* obj);
 
     virtual void ProcessBackBtn();
     // The back key with no panel open; nothing in the base.

@@ -1,5 +1,6 @@
 #include "core/scene_flow_registry.h"
 
+#include "core/back_obj.h"
 #include "core/base_scene.h"
 #include "core/init.h"
 #include "core/loading.h"
@@ -29,4 +30,14 @@ void registerSceneFlowComponents(engine::ComponentRegistry& registry) {
         .field("isLockEscape", &BaseScene::isLockEscape)
         .op("ProcessBackBtn", &BaseScene::ProcessBackBtn)
         .op("LoadPrevScene", &BaseScene::LoadPrevScene);
+    registry.add<BackObj>("BackObj")
+        .ref("closeBtn", &BackObj::closeBtn)
+        .field("popUpShow", &BackObj::popUpShow)
+        .field("popUpHide", &BackObj::popUpHide)
+        .field("allowBack", &BackObj::allowBack)
+        .field("timeAnimClose", &BackObj::timeAnimClose)
+        .op("DoOff", &BackObj::DoOff)
+        .op("DoOffNotDelay", &BackObj::DoOffNotDelay)
+        .op("ShowStack", &BackObj::ShowStack)
+        .op("PlayAnim", &BackObj::PlayAnim);
 }

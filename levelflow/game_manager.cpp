@@ -5,8 +5,6 @@
 #include "audio/sound_manager.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/standins/plugin_manager_standin.h"
-#include "levelflow/standins/transition_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
@@ -17,6 +15,8 @@
 #include "progress/data_manager.h"
 #include "progress/level_order_file.h"
 #include "progress/remote_config_control.h"
+#include "ui/transition_popup.h"
+#include "ui/ui_manager.h"
 
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
@@ -65,7 +65,11 @@ void GameManager::NextLevel() {
     if (SoundManager* sound = SoundManager::Instance()) sound->StopSound();
     UIManager* ui = UIManager::Instance();
     TransitionPopup* transition = ui ? ui->ShowPopup<TransitionPopup>() : nullptr;
-    if (!transition) return;
+    if (!transition) {
+        // No curtain in this scene: the next level still loads, uncovered.
+        startRoutine(LoadNextLevelCovered());
+        return;
+    }
     engine::Ref<GameManager> self(this);
     transition->StartTransition(
         kTransitionSeconds,

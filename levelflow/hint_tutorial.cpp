@@ -2,8 +2,8 @@
 
 #include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
-#include "levelflow/standins/main_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
+#include "ui/main_popup.h"
+#include "ui/ui_manager.h"
 
 void ShowHintTutorial() {
     if (UIManager* ui = UIManager::Instance())

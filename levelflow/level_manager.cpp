@@ -8,10 +8,8 @@
 #include "levelflow/hint_tutorial.h"
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
+#include "levelflow/single_level_play.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
-#include "levelflow/standins/transition_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
-#include "levelflow/standins/win_popup_standin.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -24,6 +22,9 @@
 #include "progress/level_order.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
+#include "ui/transition_popup.h"
+#include "ui/ui_manager.h"
+#include "ui/win_popup.h"
 
 namespace {
 
@@ -77,6 +78,16 @@ void LevelManager::onDestroy() {
 
 void LevelManager::start() {
     index = BuildPlayOrder(configInForce().StageOrder);
+    if (const SingleLevelPlay* single = singleLevel()) {
+        // Played at its own position, so that its events read as in the
+        // whole game; every position of the one-level order is that level.
+        auto at = std::find(index.begin(), index.end(), single->key);
+        const int position = at == index.end() ? 0 : static_cast<int>(at - index.begin());
+        index = {single->key};
+        DataManager::SetCurrentLevel(position);
+        DataManager::SetCurrentLevelDisplay(position);
+        engine::log("Playing " + single->key + " only");
+    }
     levelTable.levelKeys = index;
 
     if (UIManager* ui = UIManager::Instance()) {
@@ -163,7 +174,12 @@ void LevelManager::LoadNewLevel() {
     CheckRate();
 }
 
+const SingleLevelPlay* LevelManager::singleLevel() const {
+    return engine().service<SingleLevelPlay>();
+}
+
 void LevelManager::CheckRate() {
+    if (singleLevel()) return;
     const int display = DataManager::CurrentLevelDisplay();
     if (DataManager::RateIndex() >= display) return;
     if (!contains(levelRate, display + 1)) return;
@@ -176,6 +192,7 @@ void LevelManager::CheckRate() {
 }
 
 void LevelManager::CheckUnlockLevelBonus() {
+    if (singleLevel()) return;
     const int frontier = DataManager::levelUnlockAmount();
     if (DataManager::CurrentLevel() < frontier) return;
     if (!contains(levelShowLevelBonus, frontier + 1)) return;
@@ -192,8 +209,9 @@ void LevelManager::CheckUnlockLevelBonus() {
     }
 }
 
-void LevelManager::CompleteLevel(const std::string& textWin) {
-    isPlay = false;
+void LevelManager::AdvanceCounters() const {
+    // A level played on its own moves no stored counter.
+    if (singleLevel()) return;
     DataManager::SetCurrentLevel(DataManager::CurrentLevel() + 1);
     DataManager::SetCurrentLevelDisplay(DataManager::CurrentLevelDisplay() + 1);
     if (DataManager::levelUnlockAmount() < DataManager::CurrentLevel()) {
@@ -202,6 +220,11 @@ void LevelManager::CompleteLevel(const std::string& textWin) {
         if (contains(levelShowLevelBonus, DataManager::levelUnlockAmount() + 1))
             DataManager::SetCurrentLevelBonus(DataManager::currentLevelBonus() + 1);
     }
+}
+
+void LevelManager::CompleteLevel(const std::string& textWin) {
+    isPlay = false;
+    AdvanceCounters();
     traceLevel(currentKey_, currentPosition_, "completed");
     if (UIManager* ui = UIManager::Instance()) ui->HideMainUI();
 
@@ -279,6 +302,11 @@ void LevelManager::PlayLevel() {
     if (startRoutine_) stopRoutine(startRoutine_);
     // A preload nobody will start any more (the same key is asked for again below).
     nextLevelLoader.release();
+    if (singleLevel()) {
+        // The one level again: nothing holds its file now, so it is read anew.
+        levelLoader.release();
+        if (auto* assets = engine().service<engine::Assets>()) assets->releaseUnusedAssets();
+    }
     if (!index.empty())
         nextLevelLoader = loadLevel(levelTable.GetLevel(DataManager::CurrentLevel()));
     startRoutine_ = startRoutine(StartLevel());

@@ -19,6 +19,7 @@
 #include "progress/level_table.h"
 
 class LevelBase;
+struct SingleLevelPlay;
 
 class LevelManager : public Ombrel::Common::Singleton<LevelManager> {
 public:
@@ -86,6 +87,11 @@ public:
     void LoadNewLevel();
     // Unlocks a bonus level when the level just reached at the frontier is due one.
     void CheckUnlockLevelBonus();
+    // The stored counters of a passed level: CurrentLevel and CurrentLevelDisplay
+    // + 1, and at the frontier levelUnlockAmount and levelWinAmount + 1 (and
+    // currentLevelBonus + 1 when the new frontier + 1 is in levelShowLevelBonus).
+    // A solve and a skip move them alike.
+    void AdvanceCounters() const;
     // The level on screen is solved: the counters move, the HUD hides, and
     // kWinPopupDelay seconds later the win popup opens with `textWin`.
     void CompleteLevel(const std::string& textWin);
@@ -120,6 +126,8 @@ protected:
     void onDestroy() override;
 
 private:
+    // The run plays one level only (see single_level_play.h), or null.
+    const SingleLevelPlay* singleLevel() const;
     engine::AssetHandle loadLevel(const std::string& key);
     void showWin(const std::string& textWin);
     void skipUnloadable(int from, int skipped);

@@ -1,17 +1,15 @@
 #include "levelflow/levelflow_registry.h"
 
+#include "levelflow/brain_label.h"
 #include "levelflow/game_manager.h"
+#include "levelflow/hint_button.h"
+#include "levelflow/hint_popup.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_controller.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/mask_manager.h"
 #include "levelflow/no_level_notice.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
-#include "levelflow/standins/main_popup_standin.h"
-#include "levelflow/standins/tool_popup_standin.h"
-#include "levelflow/standins/transition_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
-#include "levelflow/standins/win_popup_standin.h"
 #include "levelflow/tap_to_win_level.h"
 #include "platform/engine/assets/registry.h"
 #include "platform/engine/render/sprite_renderer.h"
@@ -84,19 +82,23 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .ref("eraserSound", &GameManager::eraserSound)
         .field("isShowDebug", &GameManager::isShowDebug)
         .op("NextLevel", &GameManager::NextLevel);
+
+    // The hint popup derives from UIPopup: registerPopupComponents() must run first.
+    registry.add<HintButton>("HintButton")
+        .ref("ads", &HintButton::ads)
+        .ref("hint", &HintButton::hint)
+        .field("spriteAds", &HintButton::spriteAds)
+        .field("spriteHint", &HintButton::spriteHint)
+        .op("ChangeState", &HintButton::ChangeState)
+        .op("SwitchIcon", &HintButton::SwitchIcon);
+    registry.add<HintPopup>("HintPopup").base<UIPopup>().ref("text", &HintPopup::text);
+    registry.add<BrainLabel>("BrainLabel")
+        .ref("brain", &BrainLabel::brain)
+        .ref("iconTemplate", &BrainLabel::iconTemplate)
+        .op("UpdateBrain", &BrainLabel::UpdateBrain);
 }
 
 void registerLevelflowStandins(engine::ComponentRegistry& registry) {
-    registry.add<UIManager>("UIManager").ref("popupProperties", &UIManager::popupProperties);
-    registry.add<MainPopup>("MainPopup").field("isInScene", &UIPopup::isInScene);
-    registry.add<Tool>("Tool").field("isInScene", &UIPopup::isInScene);
-    registry.add<WinPopup>("WinPopup")
-        .field("isInScene", &UIPopup::isInScene)
-        .ref("textWin", &WinPopup::textWin)
-        .op("BtnNext", &WinPopup::BtnNext);
-    registry.add<TransitionPopup>("TransitionPopup")
-        .field("isInScene", &UIPopup::isInScene)
-        .field("duration", &TransitionPopup::duration);
     registry.add<BonusLevelManager>("BonusLevelManager")
         .field("levelBonusCount", &BonusLevelManager::levelBonusCount)
         .op("Show", &BonusLevelManager::Show);

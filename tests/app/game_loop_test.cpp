@@ -23,33 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using Trace = std::vector<json>;
+using testing_support::eventsWith;
 using testing_support::GameRunTest;
+using testing_support::inOrder;
 using testing_support::runGame;
-
-// The events of `trace` that carry every field of `fields` with that value.
-Trace eventsWith(const Trace& trace, const json& fields) {
-    Trace out;
-    for (const json& e : trace) {
-        bool all = true;
-        for (const auto& [key, value] : fields.items())
-            if (!e.contains(key) || e[key] != value) {
-                all = false;
-                break;
-            }
-        if (all) out.push_back(e);
-    }
-    return out;
-}
-
-// `milestones` appear in `trace` in that order (others may come between).
-testing::AssertionResult inOrder(const Trace& trace, const std::vector<json>& milestones) {
-    std::size_t next = 0;
-    for (const json& e : trace)
-        if (next < milestones.size() && !eventsWith({e}, milestones[next]).empty()) ++next;
-    if (next == milestones.size()) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no " << milestones[next].dump() << " after "
-                                       << (next ? milestones[next - 1].dump() : "the start");
-}
 
 // The game's own events: no script steps, no times or frame numbers.
 Trace gameEvents(const Trace& trace) {

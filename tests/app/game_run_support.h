@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,9 +25,7 @@ struct RunResult {
 
 // Runs the game with `args` and no display; stdout and stderr are captured.
 // `env` is put before the command, as `env`'s own arguments ("-u X", "X=1").
-inline RunResult runGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" +
-                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1";
+inline RunResult runCommand(const std::string& cmd) {
     RunResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -35,6 +34,30 @@ inline RunResult runGame(const std::string& args, const std::string& env = "") {
     int raw = pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+inline RunResult runGame(const std::string& args, const std::string& env = "") {
+    return runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + " SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1");
+}
+
+// The same typed in the folder `cwd`, so that relative paths are read there.
+inline RunResult runGameIn(const std::filesystem::path& cwd, const std::string& args) {
+    return runCommand("cd '" + cwd.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                      std::string(BT_GAME_EXE) + "' " + args + " 2>&1");
+}
+
+// The lines of `text`.
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
 }
 
 // A fresh folder per test, removed afterwards.
@@ -70,6 +93,16 @@ protected:
         std::filesystem::create_directories((dir / name).parent_path());
         std::ofstream(dir / name) << text;
     }
+    // Replaces the first `from` in the file `name` by `to`; fails the test
+    // when the file does not hold it.
+    void edit(const std::string& name, const std::string& from, const std::string& to) const {
+        std::ifstream in(dir / name);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << name << " holds no " << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(dir / name) << text;
+    }
     // The events of a trace file, one JSON object per line.
     std::vector<nlohmann::json> readTrace(const std::string& name) const {
         std::vector<nlohmann::json> out;
@@ -81,5 +114,32 @@ protected:
 
     std::filesystem::path dir;
 };
+
+using Trace = std::vector<nlohmann::json>;
+
+// The events of `trace` that carry every field of `fields` with that value.
+inline Trace eventsWith(const Trace& trace, const nlohmann::json& fields) {
+    Trace out;
+    for (const nlohmann::json& e : trace) {
+        bool all = true;
+        for (const auto& [key, value] : fields.items())
+            if (!e.contains(key) || e[key] != value) {
+                all = false;
+                break;
+            }
+        if (all) out.push_back(e);
+    }
+    return out;
+}
+
+// `milestones` appear in `trace` in that order (others may come between).
+inline testing::AssertionResult inOrder(const Trace& trace, const std::vector<nlohmann::json>& milestones) {
+    std::size_t next = 0;
+    for (const nlohmann::json& e : trace)
+        if (next < milestones.size() && !eventsWith({e}, milestones[next]).empty()) ++next;
+    if (next == milestones.size()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no " << milestones[next].dump() << " after "
+                                       << (next ? milestones[next - 1].dump() : "the start");
+}
 
 }  // namespace testing_support

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,27 +113,41 @@ TEST_F(PrintPrefsTest, FifoInPlaceOfTheStoreReturnsAtOnceWithAnError) {
 }
 
 // docs/first-level.md's recipe, done as it says: its level file and text row
-// go into a copy of the assets, its script plays the run, and the level is
-// played third, the wrong answer counted, solved and pictured.
+// go into a copy of the assets, its two scripts beside the level, and each
+// command it gives runs from the top folder (the test's, holding the copy) as
+// written, with the output it shows; the level is played third, solved and
+// pictured, and its wrong move counted.
 TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
-    fs::copy(fs::path(BT_SOURCE_DIR) / "assets", dir / "assets", fs::copy_options::recursive);
-    std::string levelPath, row, script, command;
-    for (const auto& b : testing_support::docBlocks(fs::path(BT_SOURCE_DIR) / "docs" / "first-level.md")) {
+    copyAssets();
+    std::string levelPath, row;
+    std::vector<std::string> scripts;
+    // Each command with the output shown right after it ("" when none is).
+    std::vector<std::pair<std::string, std::string>> commands;
+    const auto blocks = testing_support::docBlocks(fs::path(BT_SOURCE_DIR) / "docs" / "first-level.md");
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const auto& b = blocks[i];
         if (b.info == "json" && !testing_support::namedAssetPath(b).empty()) {
             levelPath = testing_support::namedAssetPath(b);
             write("assets/" + levelPath, b.text);
         } else if (b.info == "json" && b.text.rfind("{\"Level\":", 0) == 0) {
             row = b.text;
         } else if (b.info == "json" && b.text.rfind("[", 0) == 0) {
-            script = b.text;
+            scripts.push_back(b.text);
         } else if (b.info == "sh") {
-            command = b.text;
+            // One command, its continuation lines joined.
+            std::string command;
+            for (const std::string& line : testing_support::lines(b.text))
+                command += line.size() && line.back() == '\\' ? line.substr(0, line.size() - 1) : line + " ";
+            const bool shown = i + 1 < blocks.size() && blocks[i + 1].info == "text";
+            commands.push_back({command, shown ? blocks[i + 1].text : ""});
         }
     }
     ASSERT_EQ(levelPath, "levels/Level9.json");
     ASSERT_FALSE(row.empty());
-    ASSERT_FALSE(script.empty());
-    ASSERT_NE(command.find("--screenshot level9.png --at 10.5"), std::string::npos) << command;
+    // Step 3: the solution, then the mistake.
+    ASSERT_EQ(scripts.size(), 2u);
+    write("assets/levels/Level9.solution.json", scripts[0]);
+    write("assets/levels/Level9.mistake.json", scripts[1]);
 
     // Step 2: the row whose "Level" is 9 is replaced.
     const fs::path texts = dir / "assets" / "texts" / "levels.json";
@@ -145,32 +160,92 @@ TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
         }
     ASSERT_TRUE(replaced);
     std::ofstream(texts) << table.dump(2);
-    write("level9-solution.json", script);
 
-    auto r = runGame("--headless --assets '" + path("assets") + "' " + dataArg() + " --script '" +
-                     path("level9-solution.json") + "' --trace '" + path("level9.jsonl") + "' --screenshot '" +
-                     path("level9.png") + "' --at 10.5 --max-seconds 30");
-    ASSERT_EQ(r.status, 0) << r.output;
-    enum { Before, Started, Warned, Completed } seen = Before;
-    double startedAt = 0;
+    // Steps 4 to 6, in the test's folder: scripts/play is the game on the copy.
+    ASSERT_EQ(commands.size(), 4u);
+    for (const auto& [command, shown] : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_EQ(command.rfind("scripts/play ", 0), 0u);
+        const std::string args = command.substr(std::string("scripts/play ").size());
+        auto r = testing_support::runGameIn(dir, "--assets '" + path("assets") + "' " + args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        // The summary's last figure is the run's wall-clock time.
+        const std::regex wall(R"( \([0-9.]+ s\)$)");
+        std::vector<std::string> got, want;
+        for (const std::string& line : testing_support::lines(r.output)) got.push_back(std::regex_replace(line, wall, ""));
+        for (const std::string& line : testing_support::lines(shown)) want.push_back(std::regex_replace(line, wall, ""));
+        // A game run prints its log; the tools print only what the recipe shows.
+        if (args.find("--headless") == std::string::npos) {
+            EXPECT_EQ(got, want) << r.output;
+        }
+    }
+
+    // Step 6's trace and picture.
+    enum { Before, Started, Completed } seen = Before;
     for (const auto& e : readTrace("level9.jsonl")) {
         if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "started" && seen == Before) {
             EXPECT_EQ(e["index"], 2);
-            startedAt = e["t"];
+            EXPECT_GT(0.5, e["t"].get<double>()) << "the screenshot is taken while the level is on screen";
             seen = Started;
-        } else if (e["kind"] == "prefs" && e.value("key", "") == "FalseAmount" && e.value("value", 0) == 1 &&
-                   seen == Started) {
-            seen = Warned;
-        } else if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "completed" && seen == Warned) {
+        } else if (e["kind"] == "level" && e["key"] == "Level9" && e["action"] == "completed" && seen == Started) {
+            EXPECT_EQ(e["index"], 2);
             seen = Completed;
         }
-        EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error" &&
-                     e["text"].get<std::string>().find("Level9") != std::string::npos)
-            << e.dump();
+        EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error") << e.dump();
     }
-    EXPECT_EQ(seen, Completed) << r.output;
-    EXPECT_GT(10.5, startedAt) << "the screenshot is taken while the level is on screen";
+    EXPECT_EQ(seen, Completed);
     EXPECT_TRUE(fs::exists(dir / "level9.png"));
+}
+
+// --level plays one level on the player's stored progress without changing
+// it: the data folder is byte for byte what it was, and a solved level is
+// played again after Next.
+TEST_F(GameRunTest, OneLevelRunLeavesStoredProgressUntouchedAndReplaysTheLevel) {
+    write("first.json", R"([
+      {"waitFor": {"kind": "level", "key": "Level2", "action": "started", "timeout": 15}},
+      {"tap": [1.4, 0.8]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"quit": true}])");
+    auto r = runGame("--headless --max-seconds 30 --script '" + path("first.json") + "' " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto before = snapshot(dir / "data");
+    ASSERT_TRUE(before.count("prefs.json"));
+
+    write("level3.json", R"([
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
+      {"tap": [0, 0.6]},
+      {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+      {"click": "Next Button"},
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "started", "timeout": 5}},
+      {"tap": [-2.8, -4.6]},
+      {"tap": [0, 0.6]},
+      {"waitFor": {"kind": "level", "key": "Level3", "action": "completed", "timeout": 5}},
+      {"wait": 6},
+      {"quit": true}])");
+    r = runGame("--headless --level Level3 --max-seconds 30 --script '" + path("level3.json") + "' --trace '" +
+                path("t.jsonl") + "' " + dataArg());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(snapshot(dir / "data"), before);
+    std::vector<std::string> levels;
+    for (const auto& e : readTrace("t.jsonl"))
+        if (e["kind"] == "level") levels.push_back(e["key"].get<std::string>() + " " + e["action"].get<std::string>());
+    EXPECT_EQ(levels, (std::vector<std::string>{"Level3 loaded", "Level3 started", "Level3 completed", "Level3 loaded",
+                                                "Level3 started", "Level3 completed"}));
+
+    // No data folder: none is made.
+    r = runGame("--headless --level Level3 --max-frames 30 " + dataArg("none"));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "none"));
+}
+
+TEST_F(GameRunTest, OneLevelRunNamesAKeyThatIsNoLevel) {
+    auto r = runGame("--headless --level level3 " + dataArg());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.output, HasSubstr("'level3' is not a level key (Level followed by its number, as Level9)"));
+    r = runGame("--headless --level Level99 " + dataArg());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.output, HasSubstr("--level Level99: no such level (no Level99.json in "));
+    EXPECT_FALSE(fs::exists(dir / "data"));
 }
 
 TEST_F(GameRunTest, HeadlessRunStopsCleanlyWithoutADisplay) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,32 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.maxFrames, 600);
 }
 
+TEST(OptionsTest, ReadsTheAuthoringOptions) {
+    auto r = parse({"--level", "Level82"});
+    ASSERT_EQ(r.exitCode, -1) << r.output;
+    EXPECT_EQ(r.options.level, "Level82");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(r.options.autoplay, app::AutoplayMode::Off);
+
+    r = parse({"--validate", "--assets", "a"});
+    ASSERT_EQ(r.exitCode, -1) << r.output;
+    EXPECT_TRUE(r.options.validate);
+
+    // Autoplay always runs headless; a bare --autoplay plays the solutions.
+    const std::pair<std::vector<const char*>, app::AutoplayMode> modes[] = {
+        {{"--autoplay"}, app::AutoplayMode::Solutions},
+        {{"--autoplay=solutions"}, app::AutoplayMode::Solutions},
+        {{"--autoplay=mistakes", "--level", "Level3"}, app::AutoplayMode::Mistakes},
+        {{"--autoplay", "--headless"}, app::AutoplayMode::Solutions},
+    };
+    for (const auto& [args, mode] : modes) {
+        r = parse(args);
+        ASSERT_EQ(r.exitCode, -1) << r.output;
+        EXPECT_EQ(r.options.autoplay, mode) << args[0];
+        EXPECT_TRUE(r.options.headless);
+    }
+}
+
 TEST(OptionsTest, NoArgumentsMeansWindowedPlay) {
     auto r = parse({});
     EXPECT_EQ(r.exitCode, -1);
@@ -53,7 +80,14 @@ INSTANTIATE_TEST_SUITE_P(Bad, BadOptionsTest,
                          testing::Values(BadArgs{{"--bogus"}}, BadArgs{{"--max-frames", "ten"}},
                                          BadArgs{{"--max-frames", "-1"}}, BadArgs{{"--screenshot", "a.png"}},
                                          BadArgs{{"--at", "2"}}, BadArgs{{"--data-dir"}},
-                                         BadArgs{{"stray"}}),
+                                         BadArgs{{"stray"}}, BadArgs{{"--level", "level9"}},
+                                         BadArgs{{"--level", "Level"}}, BadArgs{{"--level", "Level9x"}},
+                                         BadArgs{{"--autoplay=sometimes"}},
+                                         BadArgs{{"--autoplay", "--script", "x.json"}},
+                                         BadArgs{{"--autoplay", "--max-seconds", "5"}},
+                                         BadArgs{{"--validate", "--trace", "t.jsonl"}},
+                                         BadArgs{{"--validate", "--level", "Level2"}},
+                                         BadArgs{{"--validate", "--autoplay"}}),
                          [](const auto& info) {
                              std::string name;
                              for (const char* a : info.param.args)
@@ -66,7 +100,8 @@ TEST(OptionsTest, HelpListsTheContractAndExitsZero) {
     auto r = parse({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* opt : {"--headless", "--data-dir", "--settings", "--print-prefs", "--script", "--trace",
-                            "--screenshot", "--at", "--max-seconds", "--max-frames"}) {
+                            "--screenshot", "--at", "--max-seconds", "--max-frames", "--level", "--validate",
+                            "--autoplay"}) {
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
     }
 }

@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "ads/ads_registration.h"
 #include "core/base_scene.h"
+#include "core/core_components.h"
 #include "core/scene_auto_load.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/assets/object_template.h"
@@ -31,7 +33,12 @@ std::string readFile(const std::string& path) {
 
 class SceneFlowRegistryTest : public SceneFlowTest {
 protected:
-    SceneFlowRegistryTest() { scene_testing::registerSceneEngineTypes(registry); }
+    SceneFlowRegistryTest() {
+        scene_testing::registerSceneEngineTypes(registry);
+        // The loading scene also holds the ads facade and its notices.
+        registerCoreComponents(registry);
+        registerAdsComponents(registry);
+    }
 
     engine::ObjectTemplate::Parsed parse(const std::string& text,
                                          const std::string& file = "scene.json") {

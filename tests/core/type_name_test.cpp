@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/advertisements.h"
+
 struct GlobalManager {};
-namespace Tovani::Ads {
-struct Advertisements {};
-}  // namespace Tovani::Ads
 struct SaysItsName {
     static const char* FullName() { return "Custom.Name"; }
 };

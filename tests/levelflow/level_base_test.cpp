@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "level_loop_fixture.h"
-#include "levelflow/standins/main_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
 #include "platform/engine/render/sprite_renderer.h"
 #include "progress/data_manager.h"
 
@@ -45,7 +43,7 @@ TEST_F(LevelBaseTest, TheLocalisedTextsReplaceTheAuthoredOnesAndTheMarksStartHid
     EXPECT_EQ(level.title, "Where is the cat?");
     EXPECT_EQ(level.tileHint, "Look up");
     EXPECT_EQ(level.titleWin, "Meow");
-    EXPECT_EQ(UIManager::Instance()->GetPopup<MainPopup>()->levelTitle, "Where is the cat?");
+    EXPECT_EQ(popups.hud->levelTitle->text(), "Where is the cat?");
     EXPECT_FALSE(child(level, "hint").activeSelf());
     EXPECT_FALSE(child(level, "tick").activeSelf());
 }

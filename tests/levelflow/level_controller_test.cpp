@@ -53,6 +53,8 @@ protected:
         controller->falseIcon.reset(cross);
         controller->actionPointerDown.add([this] { ++downs; });
         controller->actionPointerUp.add([this] { ++ups; });
+        // No level manager here to register the popups.
+        popups.manager->Init(nullptr);
         engine.tick();  // frame 0: the controller starts
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A headless engine with what the level loop needs: an in-memory store, the
 // trace, the level-loop test assets (with a sound table of short clips),
-// scripted input, a main camera, an empty text table, a recording analytics
-// service and no-motor haptics. Sounds and haptics are read back from the
+// scripted input, a main camera, an empty text table, the popups of the main
+// scene (built in code), a recording analytics service and no-motor haptics. Sounds and haptics are read back from the
 // trace; no sound manager is in the scene, so the loop's first sound makes one.
 
 #include <gtest/gtest.h>
@@ -40,7 +40,10 @@
 #include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "puzzles/draw_move_erase/draw_erase_components.h"
+#include "platform/engine/ui/ui_rect_transform.h"
 #include "ui/effects_registration.h"
+#include "ui/popup_scene.h"
+#include "ui/popups_registration.h"
 
 namespace levelflow_test {
 
@@ -92,12 +95,14 @@ protected:
         PluginManager::init = true;
 
         registerEffectsComponents(registry);
+        registerPopupComponents(registry);
         registerLevelflowComponents(registry);
         registerLevelflowStandins(registry);
         registerDragComponents(registry);
         registerDrawEraseComponents(registry);
         registerFindPickComponents(registry);
         registry.add<engine::SpriteRenderer>("SpriteRenderer");
+        registry.add<engine::RectTransform>("RectTransform");
         auto opened =
             engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);
         if (!opened.value) throw std::runtime_error(opened.error);
@@ -118,6 +123,7 @@ protected:
 
         texts = engine.createObject("Texts").addComponent<LocalizeManager>();
         texts->textAsset = "[]";
+        popups = popup_testing::buildPopupScene(engine);
     }
     ~LevelLoopTest() override {
         engine::removeLogSink(sink_);
@@ -232,6 +238,7 @@ protected:
     engine::Camera* camera = nullptr;
     LocalizeManager* texts = nullptr;
     LevelManager* manager = nullptr;
+    popup_testing::PopupScene popups;
     std::vector<std::pair<engine::LogLevel, std::string>> logged;
 
 private:

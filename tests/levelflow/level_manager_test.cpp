@@ -19,10 +19,8 @@
 #include "core/base_scene.h"
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
+#include "levelflow/single_level_play.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
-#include "levelflow/standins/main_popup_standin.h"
-#include "levelflow/standins/ui_manager_standin.h"
-#include "levelflow/standins/win_popup_standin.h"
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_state.h"
@@ -40,12 +38,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-MainPopup& hud() {
-    return *UIManager::Instance()->GetPopup<MainPopup>();
-}
-WinPopup& winPopup() {
-    return *UIManager::Instance()->GetPopup<WinPopup>();
-}
 
 TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheHandOnce) {
     LevelManager& m = startLoop();
@@ -61,8 +53,8 @@ TEST_F(LevelLoopTest, FreshInstallStartsTheFirstKeyOfTheDefaultOrderAndShowsTheH
     EXPECT_TRUE(DataManager::IsDoneTutorials());
     EXPECT_EQ(count("show tutorial"), 1);
     EXPECT_EQ(count("Initialize level success"), 1);
-    EXPECT_EQ(hud().levelLabel, "LEVEL 1");
-    EXPECT_EQ(hud().levelTitle, "Tap level 2");
+    EXPECT_EQ(popups.hud->levelLabel->text(), "LEVEL 1");
+    EXPECT_EQ(popups.hud->levelTitle->text(), "Tap level 2");
     EXPECT_EQ(popupEvents("MainPopup", "show"), 1);
     EXPECT_EQ(popupEvents("Tool", "show"), 1);
     EXPECT_THAT(sounds(), ElementsAre("music:bg"));  // the sound manager started
@@ -105,7 +97,8 @@ TEST_F(LevelLoopTest, StartAndCompletionEventsAndTheWinPopupOneSecondLater) {
     EXPECT_TRUE(analytics->levels("level_engage_passed").empty());
     runSeconds(0.2);
     EXPECT_EQ(popupEvents("WinPopup", "show"), 1);
-    EXPECT_EQ(winPopup().titleWin, "Level 2 solved");
+    runSeconds(WinPopup::kRevealSeconds);
+    EXPECT_EQ(popups.win->titleWin->text(), "Level 2 solved");
     EXPECT_THAT(analytics->levels("level_engage_passed"), ElementsAre("Level1"));
     EXPECT_TRUE(winObject.activeSelf());
     EXPECT_EQ(winActions, 1);
@@ -193,7 +186,7 @@ TEST_F(LevelLoopTest, TheRateDialogOpensAtMostOncePerDisplayNumber) {
     // Solving the level shown as 4 leads into the one shown as 5: the dialog is due.
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
-    winPopup().BtnNext();
+    popups.win->BtnNext();
     ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == 2; }));
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), 4);
     EXPECT_EQ(DataManager::RateIndex(), 4);
@@ -234,7 +227,7 @@ TEST_P(BonusUnlockTest, ADueBonusLevelUnlocksAndOpensOnlyWhenSwitchedOn) {
     EXPECT_EQ(DataManager::currentLevelBonus(), 0);
     EXPECT_EQ(DataManager::levelWinAmount(), 1);
     runSeconds(1.1);
-    winPopup().BtnNext();
+    popups.win->BtnNext();
     ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == 2; }));
     EXPECT_TRUE(bonus->isFirstShow);
     EXPECT_THAT(bonus->unlocked, ElementsAre(0));
@@ -252,7 +245,7 @@ TEST_F(LevelLoopTest, NextLoadsTheNextLevelOnceAtTheTransitionMidpoint) {
     LevelManager& m = startLoop();
     m.CurrentLevel->CompleteLevel();
     runSeconds(1.1);
-    WinPopup& win = winPopup();
+    WinPopup& win = *popups.win;
     // A long effect still playing when Next is pressed is faded out.
     SoundEx::Play(SoundManager::Instance()->SoundTable().bg, 1);
     const std::size_t stopsBefore = events("audio", "action", "stop").size();
@@ -412,7 +405,7 @@ TEST_F(LevelLoopTest, AfterASkippedLevelTheRateAndBonusChecksStillSeeEveryLevelP
     auto solveAndNext = [&](std::size_t startedBefore) {
         m.CurrentLevel->CompleteLevel();
         runSeconds(1.1);
-        winPopup().BtnNext();
+        popups.win->BtnNext();
         return runUntil([&] { return levelKeys("started").size() == startedBefore + 1; });
     };
     ASSERT_TRUE(solveAndNext(1));
@@ -594,6 +587,56 @@ TEST_F(LevelLoopTest, StoredCountersNearTheIntLimitAreReadClampedAndNeverWrap) {
     EXPECT_EQ(DataManager::CurrentLevel(), DataManager::kMaxCounter);
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), DataManager::kMaxCounter);
     EXPECT_EQ(DataManager::levelUnlockAmount(), DataManager::kMaxCounter);
+}
+
+// One level played alone (brainteaser --level): it starts at its place in the
+// order, a solve moves no counter and brings no rate dialog or bonus level,
+// and Next plays it again as its file now reads.
+TEST_F(LevelLoopTest, ASingleLevelRunReplaysItsLevelFromTheFileAndMovesNoCounter) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("levelflow_single_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(BT_SOURCE_DIR "/tests/data/levelflow", dir, fs::copy_options::recursive);
+    auto opened = engine::Assets::open(engine, dir, {}, registry);
+    ASSERT_TRUE(opened.value) << opened.error;
+    registerAudioAssetKinds(*opened.value);
+    engine.setService<engine::Assets>(opened.value);
+    engine.setService(std::make_shared<SingleLevelPlay>(SingleLevelPlay{"Level3"}));
+    configure("2, 3, 9");
+    DataManager::SetIsDoneTutorials(true);
+    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    const int bonusBefore = DataManager::currentLevelBonus();
+
+    LevelManager& m = startLoop([](LevelManager& lm) {
+        lm.levelRate = {2, 3};
+        lm.levelShowLevelBonus = {2, 3};
+    });
+    EXPECT_EQ(m.index, Strings{"Level3"});
+    ASSERT_EQ(events("level", "action", "started").size(), 1u);
+    EXPECT_EQ(events("level", "action", "started")[0]["index"], 1);
+    EXPECT_EQ(m.CurrentLevel->title, "Tap level 3");
+
+    std::ofstream(dir / "levels" / "Level3.json") << R"({"objects": [{"name": "Level3", "components": [
+        {"type": "TapToWinLevel", "levelType": "Click", "title": "Tap level 3, edited"}]}]})";
+    for (int solve = 0; solve < 2; ++solve) {
+        m.CurrentLevel->CompleteLevel();
+        runSeconds(1.1);
+        winPopup().BtnNext();
+        ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == static_cast<std::size_t>(solve) + 2; }));
+    }
+    EXPECT_THAT(levelKeys("started"), ElementsAre("Level3", "Level3", "Level3"));
+    EXPECT_EQ(m.CurrentLevel->title, "Tap level 3, edited");
+    EXPECT_EQ(DataManager::CurrentLevel(), 1);
+    EXPECT_EQ(DataManager::CurrentLevelDisplay(), 1);
+    EXPECT_EQ(DataManager::levelUnlockAmount(), 0);
+    EXPECT_EQ(DataManager::levelWinAmount(), 0);
+    EXPECT_EQ(DataManager::currentLevelBonus(), bonusBefore);
+    EXPECT_EQ(rootsNamed("Rate(Clone)"), 0);
+    EXPECT_TRUE(bonus->unlocked.empty());
+    EXPECT_EQ(popupEvents("WinPopup", "show"), 2);
+    engine.setService<engine::Assets>(nullptr);
+    opened.value.reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace

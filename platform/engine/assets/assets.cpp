@@ -287,7 +287,16 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
 
     Resolved resolveKey(const std::string& key, const std::string& kind) const {
         if (!isSafeKey(key)) return {{}, {}, "asset key '" + key + "' is not a plain name"};
-        return resolve(catalogue.key(key), catalogue.keyFolders(), key, kind, "asset key");
+        const CatalogueEntry* listed = catalogue.key(key);
+        // A key folder's file is its key plus one extension; files with more
+        // dots in their names (a level's scripts, levels/Level2.solution.json)
+        // are no keys of their own.
+        if (!listed && key.find('.') != std::string::npos)
+            return {{},
+                    {},
+                    displayName(Catalogue::kFileName) + ": unknown asset key '" + key +
+                        "' (not listed, and a key with a dot in it is not looked up in the key folders)"};
+        return resolve(listed, catalogue.keyFolders(), key, kind, "asset key");
     }
 
     Resolved resolveResource(const std::string& path, const std::string& kind) const {
@@ -563,6 +572,13 @@ AssetHandle Assets::loadAsync(const std::string& key) {
     AssetHandle h = core_->newSlot(key);
     core_->start(h, core_->resolveKey(key, {}));
     return h;
+}
+
+std::string Assets::keyPath(const std::string& key) const {
+    detail::Resolved r = core_->resolveKey(key, {});
+    if (!r.error.empty()) return {};
+    std::error_code ec;
+    return std::filesystem::is_regular_file(core_->root / r.path, ec) ? r.path : std::string();
 }
 
 bool Assets::hasKey(const std::string& key) const {

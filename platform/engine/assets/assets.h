@@ -127,6 +127,8 @@ public:
     // Whether a file for the key is in the assets folder (listed or found in a
     // key folder). Says nothing of whether it reads: loadAsync() tells that.
     bool hasKey(const std::string& key) const;
+    // The file of a key, relative to the assets folder, when it is there; else "".
+    std::string keyPath(const std::string& key) const;
     // Starts loading a file by its path relative to the assets folder.
     AssetHandle loadPathAsync(const std::string& relativePath, const std::string& kind = "");
 

@@ -34,6 +34,9 @@ public:
     // Listed entries, or null.
     const CatalogueEntry* key(std::string_view key) const;
     const CatalogueEntry* resource(std::string_view path) const;
+    // Every listed entry, by key or resource path.
+    const std::map<std::string, CatalogueEntry, std::less<>>& keys() const { return keys_; }
+    const std::map<std::string, CatalogueEntry, std::less<>>& resources() const { return resources_; }
     // Folders where a key K is looked up as K plus a known extension, in order.
     const std::vector<std::string>& keyFolders() const { return keyFolders_; }
     // Folder where a resource path P is looked up as P plus a known extension.

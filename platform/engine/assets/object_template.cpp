@@ -156,6 +156,7 @@ private:
             if (!type || !type->factory) ctx_.fail("unknown component type '" + typeName + "'");
         }
         ObjectTemplate::ComponentNode node;
+        node.typeName = typeName;
         node.factory = type->factory;
         if (auto it = j.find("enabled"); it != j.end()) {
             auto m = ctx_.member("enabled");
@@ -194,6 +195,12 @@ ObjectTemplate::Parsed ObjectTemplate::parse(std::string_view text, const std::s
     } catch (const AssetError& e) {
         return {nullptr, e.what()};
     }
+}
+
+std::vector<std::string> ObjectTemplate::rootComponentTypes(std::size_t index) const {
+    std::vector<std::string> out;
+    for (int c : objects_[roots_.at(index)].components) out.push_back(components_[c].typeName);
+    return out;
 }
 
 std::vector<GameObject*> ObjectTemplate::instantiateAll(Engine& engine,

@@ -48,6 +48,8 @@ public:
     std::size_t objectCount() const { return objects_.size(); }
     std::size_t componentCount() const { return components_.size(); }
     const std::string& rootName(std::size_t index) const { return objects_[roots_.at(index)].name; }
+    // The registered type names of a root's components, in file order.
+    std::vector<std::string> rootComponentTypes(std::size_t index) const;
 
     // Builds a copy of every root and returns them in file order. The copy is
     // built switched off and wired completely before it is switched on, so
@@ -59,6 +61,7 @@ public:
 
 private:
     struct ComponentNode {
+        std::string typeName;
         std::function<std::unique_ptr<Component>()> factory;
         bool enabled = true;
         std::vector<detail::Setter> setters;

@@ -70,7 +70,10 @@ bool Settings::apply(const nlohmann::json& object, const std::string& source, st
             return false;
         }
     }
-    for (auto& [key, value] : object.items()) entries_[key].value = value;
+    for (auto& [key, value] : object.items()) {
+        entries_[key].value = value;
+        entries_[key].isSet = true;
+    }
     return true;
 }
 
@@ -78,6 +81,11 @@ bool Settings::set(const std::string& key, const nlohmann::json& value, std::str
     nlohmann::json one = nlohmann::json::object();
     one[key] = value;
     return apply(one, "setting", error);
+}
+
+bool Settings::isSet(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it != entries_.end() && it->second.isSet;
 }
 
 const nlohmann::json& Settings::get(const std::string& key) const {
@@ -112,7 +120,10 @@ std::string Settings::describe() const {
 }
 
 void Settings::resetToDefaults() {
-    for (auto& [key, e] : entries_) e.value = e.defaultValue;
+    for (auto& [key, e] : entries_) {
+        e.value = e.defaultValue;
+        e.isSet = false;
+    }
 }
 
 }  // namespace engine

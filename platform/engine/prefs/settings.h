@@ -31,6 +31,9 @@ public:
     bool set(const std::string& key, const nlohmann::json& value, std::string& error);
 
     bool has(const std::string& key) const { return entries_.count(key) > 0; }
+    // Declared and given a value by a settings file (or set()) in this run, so
+    // that a setting may stand back for a value authored elsewhere when left out.
+    bool isSet(const std::string& key) const;
     std::string getString(const std::string& key) const;
     double getNumber(const std::string& key) const;
     bool getBool(const std::string& key) const;
@@ -46,6 +49,7 @@ private:
         nlohmann::json defaultValue;
         nlohmann::json value;
         std::string description;
+        bool isSet = false;
     };
     std::map<std::string, Entry> entries_;
 };

@@ -15,6 +15,9 @@ namespace {
 
 class LevelEraseTest : public PuzzleTest {
 protected:
+    // No level manager registers the popups here; the hint hand needs the HUD.
+    LevelEraseTest() { popups.manager->Init(nullptr); }
+
     // A 10 × 10 picture whose first `transparent` pixels are clear from the
     // start, so that its erased fraction is transparent ÷ 100 without a stroke.
     Erase2D* pictureWith(int transparent, engine::Vec3 at = {0, 1, 0}) {

@@ -259,8 +259,19 @@ TEST_F(AssetsTest, HasKeyTellsWhetherAFileIsThereWithoutReadingIt) {
         {"Missing", false},      // listed, but its file is not there
         {"LevelNope", false},    // neither
         {"../catalogue", false}, // not a plain name
+        // A file with more dots than its extension's is no key: the level's
+        // script levels/LevelTest.solution.json is there but not reached.
+        {"LevelTest.solution", false},
     };
     for (auto [key, there] : keys) EXPECT_EQ(assets->hasKey(key), there) << key;
+    EXPECT_EQ(assets->keyPath("LevelTest"), "levels/LevelTest.json");
+    EXPECT_EQ(assets->keyPath("Notes"), "text/notes.txt");
+    EXPECT_EQ(assets->keyPath("Missing"), "");
+    EXPECT_EQ(assets->keyPath("LevelTest.solution"), "");
+    AssetHandle script = assets->loadAsync("LevelTest.solution");
+    engine.tick();
+    EXPECT_EQ(script.status(), LoadStatus::Failed);
+    EXPECT_THAT(script.error(), HasSubstr("unknown asset key 'LevelTest.solution'"));
     EXPECT_EQ(assets->pendingCount(), 0u);
     EXPECT_EQ(assets->cachedCount(), 0u);
 }

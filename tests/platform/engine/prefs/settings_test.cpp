@@ -32,6 +32,19 @@ TEST_F(SettingsTest, AppliesDeclaredKeys) {
     EXPECT_EQ(s.getString("remoteConfigUrl"), "");
 }
 
+TEST_F(SettingsTest, OnlyKeysAFileGivesCountAsSetUntilTheDefaultsAreBack) {
+    std::string error;
+    // A value equal to the default counts as set: the file said so.
+    ASSERT_TRUE(s.apply(nlohmann::json::parse(R"({"adsEnabled": true})"), "x.json", error));
+    EXPECT_TRUE(s.isSet("adsEnabled"));
+    EXPECT_FALSE(s.isSet("minLoadingTime"));
+    EXPECT_FALSE(s.isSet("undeclared"));
+    EXPECT_FALSE(s.apply(nlohmann::json::parse(R"({"minLoadingTime": 1, "bogus": 1})"), "x.json", error));
+    EXPECT_FALSE(s.isSet("minLoadingTime"));
+    s.resetToDefaults();
+    EXPECT_FALSE(s.isSet("adsEnabled"));
+}
+
 TEST_P(SettingsTest, RejectsBadInputAndChangesNothing) {
     std::string error;
     EXPECT_FALSE(s.apply(nlohmann::json::parse(GetParam().json), "run.json", error));

@@ -1,0 +1,82 @@
+#include "ui/popups_registration.h"
+
+#include "platform/engine/assets/registry.h"
+#include "ui/base_dialog.h"
+#include "ui/base_pop_up.h"
+#include "ui/dialog_manager.h"
+#include "ui/main_popup.h"
+#include "ui/tool.h"
+#include "ui/transition_popup.h"
+#include "ui/ui_manager.h"
+#include "ui/win_popup.h"
+
+void registerPopupComponents(engine::ComponentRegistry& r) {
+    using Property = UIManager::PopupProperty;
+    r.registerRecord<Property>("UIManager.PopupProperty")
+        .ref("popup", &Property::popup)
+        .field("prefab", &Property::prefab);
+    r.registerRecord<Tool::Data>("Tool.Data")
+        .field("levelType", &Tool::Data::levelType)
+        .ref("graphic", &Tool::Data::graphic);
+    r.registerEnum<TypeClosePopUp>("TypeClosePopUp",
+                                   {{"ClickUpToClose", TypeClosePopUp::ClickUpToClose},
+                                    {"ClickButtonToClose", TypeClosePopUp::ClickButtonToClose},
+                                    {"None", TypeClosePopUp::None}});
+
+    r.add<UIManager>("UIManager")
+        .field("popupProperties", &UIManager::popupProperties)
+        .op("ShowSetting", &UIManager::ShowSetting)
+        .op("HideSetting", &UIManager::HideSetting);
+    r.add<UIPopup>("UIPopup")
+        .field("isInScene", &UIPopup::isInScene)
+        .op("Show", &UIPopup::Show)
+        .op("Hide", &UIPopup::Hide);
+    r.add<MainPopup>("MainPopup")
+        .base<UIPopup>()
+        .ref("levelLabel", &MainPopup::levelLabel)
+        .ref("levelTitle", &MainPopup::levelTitle)
+        .ref("hintButton", &MainPopup::hintButton)
+        .op("ShowHint", &MainPopup::ShowHint)
+        .op("NextLevelWithAds", &MainPopup::NextLevelWithAds)
+        .op("GetFreeBrain", &MainPopup::GetFreeBrain)
+        .op("ShowTutorial", &MainPopup::ShowTutorial)
+        .op("DestroyHintHand", &MainPopup::DestroyHintHand);
+    r.add<Tool>("Tool").base<UIPopup>().field("data", &Tool::data);
+    r.add<WinPopup>("WinPopup")
+        .base<UIPopup>()
+        .field("winAnimation", &WinPopup::winAnimation)
+        .ref("titleWin", &WinPopup::titleWin)
+        .ref("playSound", &WinPopup::playSound)
+        .op("BtnNext", &WinPopup::BtnNext)
+        .op("GetFreeBrain", &WinPopup::GetFreeBrain)
+        .op("ShowEffect", &WinPopup::ShowEffect)
+        .op("CLearEffect", &WinPopup::CLearEffect);
+    r.add<TransitionPopup>("TransitionPopup")
+        .base<UIPopup>()
+        .ref("image", &TransitionPopup::image)
+        .field("duration", &TransitionPopup::duration);
+
+    r.add<BasePopUp>("BasePopUp")
+        .base<BehaviourController>()
+        .ref("BtnExit", &BasePopUp::BtnExit)
+        .field("typeClosePopUp", &BasePopUp::typeClosePopUp)
+        .op("OnActive", &BasePopUp::OnActive)
+        .op("ClosePopUp", &BasePopUp::ClosePopUp);
+    r.add<BasePopupInScene>("BasePopupInScene")
+        .base<BasePopUp>()
+        .op("OpenPopUp", &BasePopupInScene::OpenPopUp);
+    r.add<BaseDialog>("BaseDialog")
+        .ref("mainPanel", &BaseDialog::mainPanel)
+        .field("isAnim", &BaseDialog::isAnim)
+        .field("isStack", &BaseDialog::isStack)
+        .op("Show", &BaseDialog::Show)
+        .op("Hide", &BaseDialog::Hide)
+        .op("DestroyBox", &BaseDialog::DestroyBox);
+    r.add<DialogManager>("DialogManager")
+        .field("enableInAppReview", &DialogManager::enableInAppReview)
+        .field("packageName", &DialogManager::packageName)
+        .field("appleAppId", &DialogManager::appleAppId)
+        .op("OpenRateGame", &DialogManager::OpenRateGame)
+        .op("OpenSettingsGame", &DialogManager::OpenSettingsGame)
+        .op("OpenConsentFlow", &DialogManager::OpenConsentFlow);
+}
