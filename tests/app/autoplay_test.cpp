@@ -111,6 +111,7 @@ public:
     void edit(const std::string& name, const std::string& from, const std::string& to) {
         GameRunTest::edit(name, from, to);
     }
+    void write(const std::string& name, const std::string& text) { GameRunTest::write(name, text); }
     fs::path at(const std::string& name) const { return dir / name; }
 };
 
@@ -134,12 +135,16 @@ TEST_P(AutoplayFaultTest, AFailingLevelIsNamedWithTheReasonAndTheOthersStillPlay
     EXPECT_THAT(report.summary, HasSubstr("FAILED: Level3")) << r.output;
 }
 
+// A whole level file with one unreadable field, whatever the shipped Level3 holds.
+const char* const kUnreadableLevel3 =
+    R"({"objects": [{"name": "Level3", "components": [{"type": "TapToWinLevel", "levelType": "Click", "delayWin": "soon"}]}]})";
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, AutoplayFaultTest,
     testing::Values(
         Fault{"SolutionMissesTheAnswer", "--autoplay",
               [](AutoplayFaultTest& t) {
-                  t.writeScript("Level3.solution.json", R"({"tap": [4, -8]})");
+                  t.writeScript("Level3.solution.json", R"({"wait": 0.2})");
               },
               "not completed 5 s after its script ended",
               "replay: brainteaser --headless --level Level3 --script"},
@@ -158,18 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
               "the run ended before the level completed", ""},
         Fault{"LevelDoesNotRead", "--autoplay",
               [](AutoplayFaultTest& t) {
-                  t.edit("assets/levels/Level3.json", "\"delayWin\": 0.6",
-                         "\"delayWin\": \"soon\"");
+                  t.write("assets/levels/Level3.json", kUnreadableLevel3);
               },
               "its script stopped: ", "error: Level Level3 (play position 1) could not be loaded"},
         Fault{"MistakeSolves", "--autoplay=mistakes",
               [](AutoplayFaultTest& t) {
-                  t.writeScript("Level3.mistake.json", R"({"tap": [0, 0.6]})");
+                  fs::copy_file(t.at("assets/levels/Level3.solution.json"), t.at("assets/levels/Level3.mistake.json"),
+                                fs::copy_options::overwrite_existing);
               },
               "its mistake script completed the level", ""},
         Fault{"MistakeCountsNothing", "--autoplay=mistakes",
               [](AutoplayFaultTest& t) {
-                  t.writeScript("Level3.mistake.json", R"({"tap": [4, -8]})");
+                  t.writeScript("Level3.mistake.json", R"({"wait": 0.2})");
               },
               "no mistake was counted", ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -97,6 +97,9 @@ TEST(RegistrationTest, EveryShippedSceneLevelAndPrefabReads) {
     for (const char* folder : {"scenes", "levels", "resources"})
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;
+            // A level's solution and mistake scripts sit beside it: they are scripts, not objects.
+            if (entry.path().stem().extension() == ".solution" || entry.path().stem().extension() == ".mistake")
+                continue;
             const std::string relative = fs::relative(entry.path(), root).generic_string();
             const bool scene = std::string(folder) == "scenes";
             engine::LoadResult read = opened.value->loadFile(

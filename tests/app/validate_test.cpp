@@ -19,6 +19,17 @@ using testing::HasSubstr;
 using testing_support::GameRunTest;
 using testing_support::runGame;
 
+// Whole files, so the faults do not depend on what the shipped levels hold.
+const char* const kLevel2WithAWordForDelay =
+    R"({"objects": [{"name": "Level2", "components": [{"type": "TapToWinLevel", "levelType": "Click", "delayWin": "soon"}]}]})";
+const char* const kLevel3WithANegativeSize = R"({"objects": [{"name": "Level3",
+    "components": [{"type": "TapToWinLevel", "levelType": "Click"}],
+    "children": [{"name": "Star", "components": [{"type": "SpriteRenderer", "sprite": {"emoji": "⭐", "size": -420}}]}]}]})";
+const char* const kTextsWithAListInRow2 = R"json([
+  {"Level": 1, "English version": "One", "Hint (English version)": "Hint one", "Text Win (English)": "Won one"},
+  {"Level": 2, "English version": "Two", "Hint (English version)": "Hint two", "Text Win (English)": ["Won two"]}
+])json";
+
 TEST_F(GameRunTest, ValidateOnTheShippedAssetsPrintsNothing) {
     auto r = runGame("--validate");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -72,15 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fault{"LevelField",
               [](ValidateFaultTest& t) {
-                  t.edit("assets/levels/Level2.json", "\"delayWin\": 0.6",
-                         "\"delayWin\": \"soon\"");
+                  t.write("assets/levels/Level2.json", kLevel2WithAWordForDelay);
               },
               "levels/Level2.json", "objects[0].components[0].delayWin: expected number"},
         Fault{"LevelSprite",
               [](ValidateFaultTest& t) {
-                  t.edit("assets/levels/Level3.json", "\"size\": 420", "\"size\": -420");
+                  t.write("assets/levels/Level3.json", kLevel3WithANegativeSize);
               },
-              "levels/Level3.json", "objects[0].children[2].components[0].sprite"},
+              "levels/Level3.json", "objects[0].children[0].components[0].sprite.size"},
         Fault{
             "LevelWithoutALevelComponent",
             [](ValidateFaultTest& t) {
@@ -107,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
               "vfx/Star.json", "objects[0].components[1].duration"},
         Fault{"Resource",
               [](ValidateFaultTest& t) {
-                  t.edit("assets/resources/UI/Rate.json", "{\"name\": \"Rate\"}", "{\"name\": 7}");
+                  t.edit("assets/resources/UI/Rate.json", "\"name\": \"Rate\",", "\"name\": 7,");
               },
               "resources/UI/Rate.json", "objects[0].name"},
         Fault{"Skeleton",
@@ -123,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
               "sounds/click.json", "notes[0].wave"},
         Fault{"LevelTexts",
               [](ValidateFaultTest& t) {
-                  t.edit("assets/texts/levels.json", "\"Text Win (English)\": \"Sharp eyes!\"",
-                         "\"Text Win (English)\": [\"Sharp eyes!\"]");
+                  t.write("assets/texts/levels.json", kTextsWithAListInRow2);
               },
               "texts/levels.json", "row 2: \"Text Win (English)\""},
         Fault{"Catalogue",
@@ -135,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
               "catalogue.json", "keyFolders"},
         Fault{"SolutionScript",
               [](ValidateFaultTest& t) {
-                  t.edit("assets/levels/Level2.solution.json", "{\"tap\": [1.4, 0.8]}",
-                         "{\"tap\": \"the star\"}");
+                  t.write("assets/levels/Level2.solution.json",
+                          R"([{"waitFor": {"kind": "level", "action": "started", "timeout": 30}}, {"tap": "the star"}])");
               },
               "levels/Level2.solution.json", "steps[1].tap"},
         Fault{"MistakeScriptMissing",
@@ -152,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameRunTest, ValidateReportsEveryFaultNotOnlyTheFirst) {
     const std::string assets = "--assets '" + copyAssets() + "'";
-    edit("assets/levels/Level2.json", "\"delayWin\": 0.6", "\"delayWin\": \"soon\"");
+    write("assets/levels/Level2.json", kLevel2WithAWordForDelay);
     fs::rename(dir / "assets/levels/Level3.solution.json",
                dir / "assets/levels/Level3.soluton.json");
     auto r = runGame("--validate " + assets);

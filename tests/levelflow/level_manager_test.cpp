@@ -621,7 +621,7 @@ TEST_F(LevelLoopTest, ASingleLevelRunReplaysItsLevelFromTheFileAndMovesNoCounter
     for (int solve = 0; solve < 2; ++solve) {
         m.CurrentLevel->CompleteLevel();
         runSeconds(1.1);
-        winPopup().BtnNext();
+        popups.win->BtnNext();
         ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == static_cast<std::size_t>(solve) + 2; }));
     }
     EXPECT_THAT(levelKeys("started"), ElementsAre("Level3", "Level3", "Level3"));
