@@ -381,13 +381,13 @@ TEST_F(GameLoopTest, AFetchedConfigurationIsStoredAndOrdersTheNextOfflineLaunch)
 }
 
 TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
-    // A build that ships only Level2 and Level3, of the many levels the
-    // default order names: after them the next position comes from the
+    // The default order names many levels a build does not ship: in a build
+    // of Level2 and Level3 alone, the position after Level3 comes from the
     // shuffled tail.
-    const std::string assets = copyAssets();
-    for (const auto& file : fs::directory_iterator(dir / "assets" / "levels")) {
-        const std::string name = file.path().filename().string();
-        if (name != "Level2.json" && name != "Level3.json") fs::remove(file.path());
+    fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string file = e.path().filename().string();
+        if (file != "Level2.json" && file != "Level3.json") fs::remove(e.path());
     }
     write("data/prefs.json", prefsFile({{"CurrentLevel", {{"int", 1}}},
                                         {"CurrentLevelDisplayKey", {{"int", 1}}},
@@ -400,7 +400,7 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
       {"click": "Next Button"},
       {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
       {"quit": true}
-    ])", "data", "--assets '" + assets + "'");
+    ])", "data", "--assets '" + path("assets") + "'");
     Trace started = eventsWith(trace, kLevelStarted);
     ASSERT_EQ(started.size(), 2u);
     EXPECT_TRUE(started[1]["key"] == "Level2" || started[1]["key"] == "Level3") << started[1];
@@ -419,14 +419,14 @@ TEST_F(GameLoopTest, PastTheLastShippedLevelPlayGoesOnThroughTheShuffledOrder) {
 }
 
 TEST_F(GameLoopTest, WhenNoLevelCanLoadTheScreenSaysSoAndTheBackKeyLeaves) {
-    // A damaged install: every shipped level is there but unreadable, the
-    // first cut short, the others not JSON at all.
+    // A damaged install: every shipped level is there but unreadable.
     fs::copy(BT_SOURCE_DIR "/assets", dir / "assets", fs::copy_options::recursive);
-    for (const auto& file : fs::directory_iterator(dir / "assets" / "levels")) {
-        const std::string name = file.path().filename().string();
-        // Level<number>.json; the scripts beside them (two dots) are no levels.
-        if (name.rfind("Level", 0) != 0 || name.find('.') != name.rfind('.')) continue;
-        write("assets/levels/" + name, name == "Level2.json" ? "{\"objects\": [" : "not a level");
+    write("assets/levels/Level2.json", "{\"objects\": [");
+    for (const auto& e : fs::directory_iterator(dir / "assets" / "levels")) {
+        const std::string file = e.path().filename().string();
+        // Level files only: their solution and mistake scripts beside them stay.
+        if (file != "Level2.json" && file.find('.') == file.rfind('.'))
+            write("assets/levels/" + file, "not a level");
     }
     write("script.json", R"([
       {"waitFor": {"kind": "popup", "name": "NoLevelNotice", "action": "show", "timeout": 20}},
