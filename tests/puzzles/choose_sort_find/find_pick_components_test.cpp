@@ -12,6 +12,7 @@
 #include "puzzles/choose_sort_find/item_slot_canvas.h"
 #include "puzzles/choose_sort_find/level_find.h"
 #include "puzzles/choose_sort_find/level_pick_item.h"
+#include "puzzles/choose_sort_find/level_swipe.h"
 #include "puzzles/puzzle_fixture.h"
 
 namespace puzzles_test {
@@ -110,6 +111,38 @@ TEST_F(PuzzleTest, EveryFindAndPickFieldIsReadFromAFile) {
         registry);
     EXPECT_FALSE(bad.value);
     EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].bounds"));
+}
+
+// The swipe level: up on the first arrow, then left on the second, in order.
+TEST_F(PuzzleTest, TheSwipeLevelIsSolvedInOrder) {
+    EXPECT_EQ(playScripted(905, script(R"({"drag": {"from": [1, 1], "to": [1, 2], "seconds": 0.3}}, )"
+                                       R"({"drag": {"from": [1, 1], "to": [0, 1], "seconds": 0.3}}, )" +
+                                       std::string(kCompleted))),
+              "");
+    EXPECT_TRUE(completed("Level905"));
+    EXPECT_THAT(effects(), testing::IsSupersetOf({"move", "clap", "levelComplete"}));
+    EXPECT_EQ(mistakes(), 0);
+    auto* swipe = engine.findObjectOfType<LevelSwipe>();
+    ASSERT_TRUE(swipe);
+    EXPECT_EQ(swipe->data[0].swipeDirection, SwipeDirection::Up);
+    EXPECT_EQ(swipe->data[1].swipeDirection, SwipeDirection::Left);
+}
+
+TEST_F(PuzzleTest, ASwipeLevelsWrongMovesDoNotComplete) {
+    // Left first is the second arrow's way: no mark, no mistake; then a touch on empty space.
+    EXPECT_EQ(playScripted(905, script(R"({"drag": {"from": [-1, 1], "to": [-2, 1], "seconds": 0.3}}, )"
+                                       R"({"tap": [0, 3]}, {"wait": 1})")),
+              "");
+    EXPECT_FALSE(completed("Level905"));
+    EXPECT_EQ(mistakes(), 1);
+}
+
+TEST_F(PuzzleTest, AnUnknownSwipeDirectionNamesTheFileAndField) {
+    auto bad = engine::ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "LevelSwipe", "data": [{"swipeDirection": "Sideways"}]}]}]})",
+        "Bad.json", registry);
+    EXPECT_FALSE(bad.value);
+    EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].data[0].swipeDirection"));
 }
 
 }  // namespace
