@@ -38,7 +38,9 @@ void SelectItem::onMouseDown() {
     if (!ads) return;
     engine::Ref<SelectItem> self(this);
     ads->ShowRewardedVideo(
-        [self](bool) {
+        [self](bool earned) {
+            // A video closed before its reward does not take the answer.
+            if (!earned) return;
             if (SelectItem* item = self.get()) item->select();
         },
         kAdsPlacement);
