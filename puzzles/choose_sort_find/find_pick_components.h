@@ -7,7 +7,9 @@ class ComponentRegistry;
 }
 
 // Registers LevelFind, LevelPickItem, ItemGlass and ItemSlotCanvas with their
-// records (and the box record "Bounds"). Needs LevelBase and ItemDrag
+// records (and the box record "Bounds"), LevelSwipe with SwipeDirection,
+// and LevelSelection with SelectItem, ItemDeselect and ItemAction
+// (docs/swipe-and-select.md). Needs LevelBase and ItemDrag
 // (registerLevelflowComponents, registerDragComponents) and DataAnimation
 // (registerEffectsComponents) registered first.
 void registerFindPickComponents(engine::ComponentRegistry& registry);

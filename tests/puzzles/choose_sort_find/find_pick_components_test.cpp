@@ -12,6 +12,8 @@
 #include "puzzles/choose_sort_find/item_slot_canvas.h"
 #include "puzzles/choose_sort_find/level_find.h"
 #include "puzzles/choose_sort_find/level_pick_item.h"
+#include "puzzles/choose_sort_find/level_selection.h"
+#include "puzzles/choose_sort_find/level_swipe.h"
 #include "puzzles/puzzle_fixture.h"
 
 namespace puzzles_test {
@@ -110,6 +112,79 @@ TEST_F(PuzzleTest, EveryFindAndPickFieldIsReadFromAFile) {
         registry);
     EXPECT_FALSE(bad.value);
     EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].bounds"));
+}
+
+// The swipe level: up on the first arrow, then left on the second, in order.
+TEST_F(PuzzleTest, TheSwipeLevelIsSolvedInOrder) {
+    EXPECT_EQ(playScripted(905, script(R"({"drag": {"from": [1, 1], "to": [1, 2], "seconds": 0.3}}, )"
+                                       R"({"drag": {"from": [1, 1], "to": [0, 1], "seconds": 0.3}}, )" +
+                                       std::string(kCompleted))),
+              "");
+    EXPECT_TRUE(completed("Level905"));
+    EXPECT_THAT(effects(), testing::IsSupersetOf({"move", "clap", "levelComplete"}));
+    EXPECT_EQ(mistakes(), 0);
+    auto* swipe = engine.findObjectOfType<LevelSwipe>();
+    ASSERT_TRUE(swipe);
+    EXPECT_EQ(swipe->data[0].swipeDirection, SwipeDirection::Up);
+    EXPECT_EQ(swipe->data[1].swipeDirection, SwipeDirection::Left);
+}
+
+TEST_F(PuzzleTest, ASwipeLevelsWrongMovesDoNotComplete) {
+    // Left first is the second arrow's way: no mark, no mistake; then a touch on empty space.
+    EXPECT_EQ(playScripted(905, script(R"({"drag": {"from": [-1, 1], "to": [-2, 1], "seconds": 0.3}}, )"
+                                       R"({"tap": [0, 3]}, {"wait": 1})")),
+              "");
+    EXPECT_FALSE(completed("Level905"));
+    EXPECT_EQ(mistakes(), 1);
+}
+
+TEST_F(PuzzleTest, AnUnknownSwipeDirectionNamesTheFileAndField) {
+    auto bad = engine::ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "LevelSwipe", "data": [{"swipeDirection": "Sideways"}]}]}]})",
+        "Bad.json", registry);
+    EXPECT_FALSE(bad.value);
+    EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].data[0].swipeDirection"));
+}
+
+// The selection level: the small circle, then the big one.
+TEST_F(PuzzleTest, TheSelectionLevelIsSolvedInOrder) {
+    EXPECT_EQ(playScripted(906, script(R"({"tap": [-1, 1]}, {"tap": [1, 1]}, )" + std::string(kCompleted))), "");
+    EXPECT_TRUE(completed("Level906"));
+    EXPECT_THAT(effects(), testing::IsSupersetOf({"right", "clap", "levelComplete"}));
+    EXPECT_EQ(mistakes(), 0);
+    auto* selection = engine.findObjectOfType<LevelSelection>();
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->currentIndex, 2);
+    EXPECT_FLOAT_EQ(selection->winData.delayShow, 0.2f);
+    EXPECT_TRUE(selection->gameObject().findChild("Done")->activeSelf());
+    ASSERT_EQ(selection->selectionItem.size(), 2u);
+    EXPECT_TRUE(selection->selectionItem[0]->isOnce);
+    EXPECT_TRUE(selection->selectionItem[0]->check->activeSelf());
+}
+
+TEST_F(PuzzleTest, ASelectionLevelTappedOutOfOrderCountsAMistakeAndDoesNotComplete) {
+    // The big circle first: the cross and Warning.
+    EXPECT_EQ(playScripted(906, script(R"({"tap": [1, 1]}, {"wait": 1})")), "");
+    EXPECT_FALSE(completed("Level906"));
+    EXPECT_EQ(mistakes(), 2);
+}
+
+TEST_F(PuzzleTest, TheSelectionPiecesReadTheirFields) {
+    auto parsed = engine::ObjectTemplate::parse(R"json({"objects": [{"name": "L", "id": "L", "components": [
+      {"type": "SelectItem", "needShowAds": true, "delayAnim": 0.4, "interact": false,
+       "selectEvent": [{"target": "L", "op": "SetActive", "arg": true}]},
+      {"type": "ItemDeselect", "radiusClick": 1.5, "isCorrect": true},
+      {"type": "ItemAction", "radiusCheck": 0.7, "offset": [1, 2, 0]}]}]})json",
+                                                 "L.json", registry);
+    ASSERT_TRUE(parsed.value) << parsed.error;
+    engine::GameObject& root = parsed.value->instantiate(engine);
+    auto* item = root.getComponent<SelectItem>();
+    EXPECT_TRUE(item->needShowAds);
+    EXPECT_FLOAT_EQ(item->delayAnim, 0.4f);
+    EXPECT_FALSE(item->interact);
+    EXPECT_EQ(item->selectEvent.size(), 1u);
+    EXPECT_FLOAT_EQ(root.getComponent<ItemDeselect>()->radiusClick, 1.5f);
+    EXPECT_EQ(root.getComponent<ItemAction>()->offset, (engine::Vec3{1, 2, 0}));
 }
 
 }  // namespace
