@@ -7,6 +7,7 @@
 #include "puzzles/draw_move_erase/level_draw.h"
 #include "puzzles/draw_move_erase/level_erase.h"
 #include "puzzles/draw_move_erase/level_moving.h"
+#include "puzzles/draw_move_erase/level_multi_draw.h"
 #include "puzzles/draw_move_erase/level_multi_erase.h"
 #include "puzzles/draw_move_erase/line_color_change.h"
 #include "puzzles/draw_move_erase/pencil_draw.h"
@@ -31,6 +32,28 @@ void registerDraw(engine::ComponentRegistry& r) {
         .ref("collider2D", &LevelDraw::collider2D)
         .field("winData", &LevelDraw::winData)
         .op("CheckCorrect", &LevelDraw::CheckCorrect)
+        .op("SetEnabled", &engine::Component::setEnabled);
+    r.registerRecord<LevelMultiDraw::Data>("LevelMultiDraw.Data")
+        .ref("col", &LevelMultiDraw::Data::col)
+        .field("dataAnimation", &LevelMultiDraw::Data::dataAnimation);
+    r.registerRecord<LevelMultiDraw::WinData>("LevelMultiDraw.WinData")
+        .field("dataAnimation", &LevelMultiDraw::WinData::dataAnimation)
+        .callbacks("winAction", &LevelMultiDraw::WinData::winAction);
+    r.add<LevelMultiDraw>("LevelMultiDraw")
+        .base<LevelBase>()
+        .field("space", &LevelMultiDraw::space)
+        .field("minPoint", &LevelMultiDraw::minPoint)
+        .field("isConnect", &LevelMultiDraw::isConnect)
+        .field("start", &LevelMultiDraw::start)
+        .field("end", &LevelMultiDraw::end)
+        .field("rangeConnect", &LevelMultiDraw::rangeConnect)
+        .ref("lineRenderer", &LevelMultiDraw::lineRenderer)
+        .ref("preview", &LevelMultiDraw::preview)
+        .field("data", &LevelMultiDraw::data)
+        .field("winData", &LevelMultiDraw::winData)
+        .field("isSequence", &LevelMultiDraw::isSequence)
+        .op("CheckCorrect", &LevelMultiDraw::CheckCorrect)
+        .op("CheckWin", &LevelMultiDraw::CheckWin)
         .op("SetEnabled", &engine::Component::setEnabled);
     r.add<PreviewLine>("PreviewLine");
     r.add<LineColorChange>("LineColorChange")
