@@ -6,6 +6,8 @@
 #include "puzzles/draw_move_erase/item_draw.h"
 #include "puzzles/draw_move_erase/level_draw.h"
 #include "puzzles/draw_move_erase/level_erase.h"
+#include "puzzles/draw_move_erase/level_moving.h"
+#include "puzzles/draw_move_erase/level_multi_draw.h"
 #include "puzzles/draw_move_erase/level_multi_erase.h"
 #include "puzzles/draw_move_erase/line_color_change.h"
 #include "puzzles/draw_move_erase/pencil_draw.h"
@@ -30,6 +32,28 @@ void registerDraw(engine::ComponentRegistry& r) {
         .ref("collider2D", &LevelDraw::collider2D)
         .field("winData", &LevelDraw::winData)
         .op("CheckCorrect", &LevelDraw::CheckCorrect)
+        .op("SetEnabled", &engine::Component::setEnabled);
+    r.registerRecord<LevelMultiDraw::Data>("LevelMultiDraw.Data")
+        .ref("col", &LevelMultiDraw::Data::col)
+        .field("dataAnimation", &LevelMultiDraw::Data::dataAnimation);
+    r.registerRecord<LevelMultiDraw::WinData>("LevelMultiDraw.WinData")
+        .field("dataAnimation", &LevelMultiDraw::WinData::dataAnimation)
+        .callbacks("winAction", &LevelMultiDraw::WinData::winAction);
+    r.add<LevelMultiDraw>("LevelMultiDraw")
+        .base<LevelBase>()
+        .field("space", &LevelMultiDraw::space)
+        .field("minPoint", &LevelMultiDraw::minPoint)
+        .field("isConnect", &LevelMultiDraw::isConnect)
+        .field("start", &LevelMultiDraw::start)
+        .field("end", &LevelMultiDraw::end)
+        .field("rangeConnect", &LevelMultiDraw::rangeConnect)
+        .ref("lineRenderer", &LevelMultiDraw::lineRenderer)
+        .ref("preview", &LevelMultiDraw::preview)
+        .field("data", &LevelMultiDraw::data)
+        .field("winData", &LevelMultiDraw::winData)
+        .field("isSequence", &LevelMultiDraw::isSequence)
+        .op("CheckCorrect", &LevelMultiDraw::CheckCorrect)
+        .op("CheckWin", &LevelMultiDraw::CheckWin)
         .op("SetEnabled", &engine::Component::setEnabled);
     r.add<PreviewLine>("PreviewLine");
     r.add<LineColorChange>("LineColorChange")
@@ -94,9 +118,48 @@ void registerErase(engine::ComponentRegistry& r) {
         .field("completeDatas", &LevelMultiErase::completeDatas);
 }
 
+void registerMoving(engine::ComponentRegistry& r) {
+    using Move = LevelMoving::DataMove;
+    r.registerRecord<LevelMoving::MoveAction>("LevelMoving.MoveAction")
+        .callbacks("onCorrect", &LevelMoving::MoveAction::onCorrect)
+        .callbacks("onClick", &LevelMoving::MoveAction::onClick)
+        .callbacks("onRelease", &LevelMoving::MoveAction::onRelease);
+    r.registerRecord<Move>("LevelMoving.DataMove")
+        .ref("target", &Move::target)
+        .field("pos", &Move::pos)
+        .field("offsetCheck", &Move::offsetCheck)
+        .field("correctable", &Move::correctable)
+        .field("isInvert", &Move::isInvert)
+        .field("isRelative", &Move::isRelative)
+        .field("rewindPos", &Move::rewindPos)
+        .field("dataAnimations", &Move::dataAnimations)
+        .field("moveAction", &Move::moveAction);
+    r.registerRecord<LevelMoving::WinData>("LevelMoving.WinData")
+        .field("dataAnimation", &LevelMoving::WinData::dataAnimation)
+        .callbacks("onComplete", &LevelMoving::WinData::onComplete);
+    r.add<LevelMoving>("LevelMoving")
+        .base<LevelBase>()
+        .field("data", &LevelMoving::data)
+        .field("winData", &LevelMoving::winData)
+        .field("radiusClick", &LevelMoving::radiusClick)
+        .field("radiusCorrect", &LevelMoving::radiusCorrect)
+        .ref("hints", &LevelMoving::hints)
+        .field("isAny", &LevelMoving::isAny)
+        .field("isSequence", &LevelMoving::isSequence)
+        .field("offsetItem", &LevelMoving::offsetItem)
+        .op("SetEnabled", &engine::Component::setEnabled);
+    // Move takes a 3D direction, which callback lists cannot pass: code calls it.
+    r.add<MoveController>("MoveController").field("speed", &MoveController::speed);
+    r.add<MoveFunction>("MoveFunction")
+        .field("target", &MoveFunction::target)
+        .field("duration", &MoveFunction::duration)
+        .op("Move", &MoveFunction::Move);
+}
+
 }  // namespace
 
 void registerDrawEraseComponents(engine::ComponentRegistry& registry) {
     registerDraw(registry);
     registerErase(registry);
+    registerMoving(registry);
 }
