@@ -16,9 +16,10 @@
 namespace {
 
 void registerDraw(engine::ComponentRegistry& r) {
-    r.registerRecord<LevelDraw::WinData>("LevelDraw.WinData")
-        .field("dataAnimation", &LevelDraw::WinData::dataAnimation)
-        .callbacks("winAction", &LevelDraw::WinData::winAction);
+    // The draw and multi-draw levels share their win record.
+    r.registerRecord<StrokeLevel::WinData>("StrokeLevel.WinData")
+        .field("dataAnimation", &StrokeLevel::WinData::dataAnimation)
+        .callbacks("winAction", &StrokeLevel::WinData::winAction);
     r.add<LevelDraw>("LevelDraw")
         .base<LevelBase>()
         .field("space", &LevelDraw::space)
@@ -36,9 +37,6 @@ void registerDraw(engine::ComponentRegistry& r) {
     r.registerRecord<LevelMultiDraw::Data>("LevelMultiDraw.Data")
         .ref("col", &LevelMultiDraw::Data::col)
         .field("dataAnimation", &LevelMultiDraw::Data::dataAnimation);
-    r.registerRecord<LevelMultiDraw::WinData>("LevelMultiDraw.WinData")
-        .field("dataAnimation", &LevelMultiDraw::WinData::dataAnimation)
-        .callbacks("winAction", &LevelMultiDraw::WinData::winAction);
     r.add<LevelMultiDraw>("LevelMultiDraw")
         .base<LevelBase>()
         .field("space", &LevelMultiDraw::space)
