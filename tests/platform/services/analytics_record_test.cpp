@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/log.h"
+#include "progress/log_capture.h"
 
 namespace fs = std::filesystem;
 using services::AnalyticsRecord;
@@ -17,21 +18,6 @@ using Json = nlohmann::json;
 using OJson = nlohmann::ordered_json;
 
 namespace {
-
-struct ErrorCapture {
-    ErrorCapture() {
-        engine::setConsoleLogging(false);
-        id = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
-            if (level == engine::LogLevel::Error) errors.push_back(text);
-        });
-    }
-    ~ErrorCapture() {
-        engine::removeLogSink(id);
-        engine::setConsoleLogging(true);
-    }
-    engine::LogSinkId id;
-    std::vector<std::string> errors;
-};
 
 class AnalyticsRecordTest : public testing::Test {
 protected:
@@ -102,14 +88,14 @@ class AnalyticsRecordFailureTest : public AnalyticsRecordTest,
 TEST_P(AnalyticsRecordFailureTest, IsLoggedOnceAndTheGameGoesOn) {
     fs::path file = GetParam().setUp(dir);
     if (file.empty()) GTEST_SKIP() << "no such device here";
-    ErrorCapture log;
+    test_logs::LogCapture log;
     AnalyticsRecord record(file, 1 << 20);
     EXPECT_NO_THROW({
         for (int n = 0; n < 3; ++n) record.write(line(n));
     });
     EXPECT_FALSE(record.writing());
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("analytics: cannot"), std::string::npos) << log.errors[0];
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("analytics: cannot"), std::string::npos) << log.errors()[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnalyticsRecordTest, WritingResumesWhenTheFileCanBeOpenedAgain) {
     fs::create_directories(dir / "r.jsonl");
-    ErrorCapture log;
+    test_logs::LogCapture log;
     AnalyticsRecord record(dir / "r.jsonl", 1 << 20);
     record.write(line(1));
     fs::remove_all(dir / "r.jsonl");
@@ -141,7 +127,7 @@ TEST_F(AnalyticsRecordTest, WritingResumesWhenTheFileCanBeOpenedAgain) {
     auto got = lines(record.file());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["params"]["n"], 2);
-    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(log.errors().size(), 1u);
 }
 
 }  // namespace

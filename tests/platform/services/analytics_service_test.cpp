@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/core/log.h"
+#include "progress/log_capture.h"
 #include "platform/engine/core/main_thread.h"
 #include "platform/engine/core/trace.h"
 #include "platform/services/event_ids.h"
@@ -22,21 +23,6 @@ using services::EventUpload;
 using Json = nlohmann::json;
 
 namespace {
-
-struct ErrorCapture {
-    ErrorCapture() {
-        engine::setConsoleLogging(false);
-        id = engine::addLogSink([this](engine::LogLevel level, const std::string& text) {
-            if (level == engine::LogLevel::Error) errors.push_back(text);
-        });
-    }
-    ~ErrorCapture() {
-        engine::removeLogSink(id);
-        engine::setConsoleLogging(true);
-    }
-    engine::LogSinkId id;
-    std::vector<std::string> errors;
-};
 
 // A service whose upload keeps its queue in `dataDir` (memory when empty) and sends nothing.
 struct ServiceWithQueue {
@@ -112,20 +98,20 @@ TEST(AnalyticsService, BrokenTextStillGivesAQueueThatReadsBack) {
         s.service->logEvent("e", {{"p", std::string("a\xff\xfe" "b")}});
         s.service->setUserProperty("u", std::string("\xc3"));
     }
-    ErrorCapture log;
+    test_logs::LogCapture log;
     ServiceWithQueue again(dir);
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     ASSERT_EQ(again.queued().size(), 2u);
     EXPECT_TRUE(again.queued()[0]["properties"]["p"].is_string());
     fs::remove_all(dir);
 }
 
 TEST(AnalyticsService, RecordsWithoutANameAreDroppedWithAnError) {
-    ErrorCapture log;
+    test_logs::LogCapture log;
     ServiceWithQueue s;
     s.service->logEvent("");
     s.service->setUserProperty("", "x");
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.errors().size(), 2u);
     EXPECT_TRUE(s.queued().empty());
 }
 
