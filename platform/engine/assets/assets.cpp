@@ -582,10 +582,7 @@ std::string Assets::keyPath(const std::string& key) const {
 }
 
 bool Assets::hasKey(const std::string& key) const {
-    detail::Resolved r = core_->resolveKey(key, {});
-    if (!r.error.empty()) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(core_->root / r.path, ec);
+    return !keyPath(key).empty();
 }
 
 AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::string& kind) {
