@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/doc_examples.h"
+#include "app/level_files.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
@@ -98,7 +99,8 @@ TEST(RegistrationTest, EveryShippedSceneLevelAndPrefabReads) {
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;
             // A level's solution and mistake scripts sit beside it: they are scripts, not objects.
-            if (entry.path().stem().extension() == ".solution" || entry.path().stem().extension() == ".mistake")
+            if (app::classifyKeyFolderFile(entry.path().filename().string()).kind ==
+                app::KeyFolderFile::Kind::Script)
                 continue;
             const std::string relative = fs::relative(entry.path(), root).generic_string();
             const bool scene = std::string(folder) == "scenes";
