@@ -8,6 +8,7 @@
 #include "audio/vfx_manager.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/pointer_world.h"
 #include "platform/engine/render/sprite_renderer.h"
 
 bool LevelFind::DataFind::CheckNear(float within, engine::Vec3 pos) const {
@@ -44,12 +45,7 @@ void LevelFind::EndLevel() {
 }
 
 engine::Vec2 LevelFind::MousePos() const {
-    const engine::Camera* camera = cam.get();
-    if (!camera) camera = engine::Camera::main(engine());
-    const engine::Input* input = engine().service<engine::Input>();
-    if (!camera || !input) return {};
-    const engine::Vec2 p = input->pointerPosition();
-    return camera->screenToWorld({p.x, p.y, 0}).xy();
+    return engine::pointerInWorld(engine(), cam.get());
 }
 
 bool LevelFind::dragging() const {

@@ -6,6 +6,7 @@
 #include "platform/engine/animation/tween.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/pointer_world.h"
 #include "platform/engine/physics/physics.h"
 #include "puzzles/draw_move_erase/item_drag.h"
 
@@ -78,12 +79,7 @@ bool LevelMoving::CheckResult() const {
 }
 
 engine::Vec3 LevelMoving::MousePos() const {
-    const engine::Camera* camera = cam.get();
-    if (!camera) camera = engine::Camera::main(engine());
-    const engine::Input* input = engine().service<engine::Input>();
-    if (!camera || !input) return {};
-    const engine::Vec2 p = input->pointerPosition();
-    const engine::Vec2 world = camera->screenToWorld({p.x, p.y, 0}).xy();
+    const engine::Vec2 world = engine::pointerInWorld(engine(), cam.get());
     return {world.x, world.y, 0};
 }
 

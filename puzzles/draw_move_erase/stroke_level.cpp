@@ -6,6 +6,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/input/input.h"
+#include "platform/engine/input/pointer_world.h"
 
 void StrokeLevel::WinData::InvokeWin() const {
     dataAnimation.Play();
@@ -31,12 +32,7 @@ void StrokeLevel::ShowHint() {
 }
 
 engine::Vec2 StrokeLevel::MousePos() const {
-    const engine::Camera* camera = cam.get();
-    if (!camera) camera = engine::Camera::main(engine());
-    const engine::Input* input = engine().service<engine::Input>();
-    if (!camera || !input) return {};
-    const engine::Vec2 p = input->pointerPosition();
-    return camera->screenToWorld({p.x, p.y, 0}).xy();
+    return engine::pointerInWorld(engine(), cam.get());
 }
 
 void StrokeLevel::update() {
