@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "hand_fixture.h"
@@ -21,6 +22,7 @@ struct ReleaseCase {
     engine::Vec3 moveTo;  // where it is held
     bool follows;         // whether the box is carried there
 };
+void PrintTo(const ReleaseCase& k, std::ostream* os) { *os << k.name; }
 
 class FakeDragTest : public HandTest, public testing::WithParamInterface<ReleaseCase> {};
 

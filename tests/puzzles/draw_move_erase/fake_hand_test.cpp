@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "hand_fixture.h"
@@ -21,6 +22,7 @@ struct PlaceCase {
     int width, height;   // screen pixels
     std::string parent;  // the RectTransform and transform of the hand's parent
 };
+void PrintTo(const PlaceCase& k, std::ostream* os) { *os << k.name; }
 
 // The hand, pivot at its fingertip, inside a "Panel" under the canvas.
 std::string handOnCanvas(const std::string& parent) {

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "hand_fixture.h"
@@ -75,6 +76,7 @@ struct BadField {
     std::string path;       // what the error must name after the file
     std::string problem;
 };
+void PrintTo(const BadField& k, std::ostream* os) { *os << k.name; }
 
 class HandFieldErrorTest : public HandTest, public testing::WithParamInterface<BadField> {};
 

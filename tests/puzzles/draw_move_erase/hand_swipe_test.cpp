@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct SlideCase {
     std::string fields;
     engine::Vec3 end;
 };
+void PrintTo(const SlideCase& k, std::ostream* os) { *os << k.name; }
 
 class HandSwipeSlideTest : public HandTest, public testing::WithParamInterface<SlideCase> {};
 
@@ -98,6 +100,7 @@ struct HideCase {
     const char* name;
     bool handHoldsTheSwipe;  // the HandSwipe sits on the hand's own object
 };
+void PrintTo(const HideCase& k, std::ostream* os) { *os << k.name; }
 
 class HandSwipeHideTest : public HandTest, public testing::WithParamInterface<HideCase> {};
 

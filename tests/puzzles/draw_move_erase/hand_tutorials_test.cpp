@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "hand_fixture.h"
@@ -47,6 +48,7 @@ struct RunCase {
     std::string fields;
     int framesPerRun;
 };
+void PrintTo(const RunCase& k, std::ostream* os) { *os << k.name; }
 
 class HandTutorialsRunTest : public HandTutorialsTest, public testing::WithParamInterface<RunCase> {};
 
@@ -120,6 +122,7 @@ struct DestroyCase {
     const char* name;
     bool loop;
 };
+void PrintTo(const DestroyCase& k, std::ostream* os) { *os << k.name; }
 
 class HandTutorialsDestroyTest : public HandTutorialsTest, public testing::WithParamInterface<DestroyCase> {};
 
