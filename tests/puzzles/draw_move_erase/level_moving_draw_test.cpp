@@ -9,16 +9,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "audio/sound_manager.h"
-#include "platform/engine/audio/audio_source.h"
 #include "platform/engine/render/trail_renderer.h"
-#include "puzzles/puzzle_fixture.h"
+#include "puzzles/draw_move_erase/moving_level_fixture.h"
 
 namespace puzzles_test {
 namespace {
 
 using engine::Vec3;
-using Entry = LevelMovingDraw::DataMove;
 
 // Frames of the pencil at 60 per second: a pause, 2 ÷ N s per segment of an
 // N-point path, a pause; never more than kLongestPencil.
@@ -26,16 +23,11 @@ constexpr int kPauseFrames = 15;
 constexpr int segmentFrames(int points) { return 120 / points; }
 constexpr int kLongestPencil = kPauseFrames + 120 + kPauseFrames;
 
-class LevelMovingDrawTest : public PuzzleTest {
+class LevelMovingDrawTest : public MovingLevelTest<LevelMovingDraw> {
 protected:
     LevelMovingDrawTest() {
-        root = &engine.createObject("Level");
-        root->setActive(false);
-        level = root->addComponent<LevelMovingDraw>();
-        level->radiusCorrect = 1;
-        level->data.reserve(8);  // the tests keep references to entries
         pen = &object("Pen", {0, 0, 0}, root);
-        trail = pen->addComponent<engine::TrailRenderer>();
+        pen->addComponent<engine::TrailRenderer>();
         pen->setActive(false);
         level->pen.reset(pen);
     }
@@ -43,11 +35,7 @@ protected:
     // pencil path is `path`.
     Entry& entry(const std::string& name, Vec3 at, Vec3 pos,
                  const std::vector<Vec3>& path = {{-1, 3, 0}, {1, 3, 0}}) {
-        engine::GameObject& o = object(name, at, root);
-        o.addComponent<engine::BoxCollider2D>()->setSize({0.4f, 0.4f});
-        Entry& e = level->data.emplace_back();
-        e.target.reset(&o);
-        e.pos = pos;
+        Entry& e = MovingLevelTest::entry(name, at, pos);
         for (std::size_t i = 0; i < path.size(); ++i)
             e.movePoint.emplace_back(&object(name + " point " + std::to_string(i), path[i], root));
         return e;
@@ -60,26 +48,7 @@ protected:
         level->itemDrag.emplace_back(item);
         return item;
     }
-    void start() {
-        root->setActive(true);
-        engine.tick();
-    }
-    // Presses at `from`, drags to `to` over a few frames and lifts at `to`;
-    // returns with the release frame just run.
-    std::int64_t drop(Vec3 from, Vec3 to) {
-        const std::int64_t f = engine.frameCount() + 1;
-        downAt(f, from);
-        for (int i = 1; i <= 4; ++i) moveTo(f + i, from + (to - from) * (i / 4.0f));
-        upAt(f + 6, to);
-        runTo(f + 7);
-        return f + 6;
-    }
     void drawOut() { runTo(engine.frameCount() + kLongestPencil + 5); }
-    static Vec3 at(const Entry& e) { return e.target.get()->transform().position(); }
-    static void expectAt(const Entry& e, Vec3 where) {
-        EXPECT_NEAR(at(e).x, where.x, 1e-3);
-        EXPECT_NEAR(at(e).y, where.y, 1e-3);
-    }
     // The frames in which the effects source started `clip`.
     std::vector<std::int64_t> clipFrames(const std::string& clip) const {
         std::vector<std::int64_t> out;
@@ -92,12 +61,8 @@ protected:
         for (auto& e : events("haptic")) out.push_back(e["frame"].get<std::int64_t>());
         return out;
     }
-    bool won() const { return level->isDone; }
 
-    engine::GameObject* root = nullptr;
-    LevelMovingDraw* level = nullptr;
     engine::GameObject* pen = nullptr;
-    engine::TrailRenderer* trail = nullptr;
 };
 
 struct DropCase {
@@ -128,7 +93,7 @@ TEST_P(LevelMovingDrawDropTest, JudgesTheDropAndDrawsOnlyACorrectOne) {
     key.moveAction.onDropCorrect.add([&] { ++droppedCorrect; });
     key.moveAction.onCorrect.add([&] { ++correct; });
     start();
-    drop({0, -3, 0}, k.nearPoint ? Vec3{0.3f, 2, 0} : Vec3{2.5f, 2, 0});
+    drag({0, -3, 0}, k.nearPoint ? Vec3{0.3f, 2, 0} : Vec3{2.5f, 2, 0});
 
     EXPECT_EQ(pen->activeSelf(), k.drawn);
     EXPECT_EQ(level->IsDrawing(), k.drawn);
@@ -159,20 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelMovingDrawTest, AThreePointPathPausesMovesTwiceAndPausesBeforeTheSuccess) {
-    engine::GameObject& g = engine.createObject("GameManager");
-    g.setActive(false);
-    auto* game = g.addComponent<GameManager>();
-    auto* loop = engine.createChild(g, "Eraser Sound").addComponent<engine::AudioSource>();
-    loop->setClip(SoundManager::Instance()->SoundTable().correct);
-    loop->setLoop(true);
-    game->eraserSound.reset(loop);
-    g.setActive(true);
+    engine::AudioSource* loop = sharedLoopSound();
 
     const Vec3 a{-1, 3, 0}, b{0, 4, 0}, c{1, 3, 0};
     Entry& key = entry("Key", {0, -3, 0}, {0, 2, 0}, {{a.x, a.y, 5}, b, c});
     start();
     ASSERT_EQ(level->source.get(), loop);
-    const std::int64_t r = drop({0, -3, 0}, {0, 2, 0});
+    const std::int64_t r = drag({0, -3, 0}, {0, 2, 0});
     ASSERT_TRUE(key.isCorrect());
     EXPECT_EQ(pen->transform().position(), a);  // drawn at z = 0
     EXPECT_TRUE(loop->isPlaying());
@@ -211,7 +169,7 @@ TEST_F(LevelMovingDrawTest, TheWinRunsOnCompleteBeforeCompletingAndTheAdsCallbac
     });
     level->winData.onItemShowAds.add([&] { adsFrame = engine.frameCount(); });
     start();
-    drop({0, -3, 0}, {0, 2, 0});
+    drag({0, -3, 0}, {0, 2, 0});
     ASSERT_TRUE(runUntil([&] { return completeFrame >= 0; }, kLongestPencil));
     EXPECT_FALSE(endedAtComplete);  // CompleteLevel had not yet ended the level
     EXPECT_TRUE(won());
@@ -226,12 +184,12 @@ TEST_F(LevelMovingDrawTest, ToolItemsCannotBePickedUpWhileThePencilDraws) {
     ItemDrag* keyItem = toolOf(key);
     ItemDrag* lidItem = toolOf(lid);
     start();
-    drop({-2, -3, 0}, {-2, 2, 0});
+    drag({-2, -3, 0}, {-2, 2, 0});
     ASSERT_TRUE(level->IsDrawing());
     EXPECT_FALSE(keyItem->collider->enabled());
     EXPECT_FALSE(lidItem->collider->enabled());
 
-    drop({2, -3, 0}, {2, 2, 0});
+    drag({2, -3, 0}, {2, 2, 0});
     expectAt(lid, {2, -3, 0});
     EXPECT_FALSE(lidItem->isSelect);
     EXPECT_FALSE(lid.isDone);
@@ -240,7 +198,7 @@ TEST_F(LevelMovingDrawTest, ToolItemsCannotBePickedUpWhileThePencilDraws) {
     drawOut();
     EXPECT_TRUE(keyItem->collider->enabled());
     EXPECT_TRUE(lidItem->collider->enabled());
-    drop({2, -3, 0}, {2, 2, 0});
+    drag({2, -3, 0}, {2, 2, 0});
     EXPECT_TRUE(lid.isCorrect());
     drawOut();
     EXPECT_TRUE(won());
@@ -261,7 +219,7 @@ TEST_P(LevelMovingDrawRewindTest, WhereTheObjectEndsAfterACorrectDrop) {
     key.rewindPos = k.rewindPos;
     key.isRelative = k.isRelative;
     start();
-    drop({0, -3, 0}, {0.4f, 2.3f, 0});
+    drag({0, -3, 0}, {0.4f, 2.3f, 0});
     expectAt(key, k.expected);
     drawOut();
     expectAt(key, k.expected);
@@ -297,7 +255,7 @@ TEST_P(LevelMovingDrawHintTest, TheHintHidesAtTheDropAndMovesOnWhenThePencilHasD
     start();
     level->ShowHint();
     ASSERT_TRUE(first.activeSelf());
-    drop({-2, -3, 0}, k.isInvert ? Vec3{-2, -1, 0} : Vec3{-2, 2, 0});
+    drag({-2, -3, 0}, k.isInvert ? Vec3{-2, -1, 0} : Vec3{-2, 2, 0});
     ASSERT_TRUE(lid.isCorrect());
     EXPECT_FALSE(first.activeSelf());
     EXPECT_FALSE(second.activeSelf());
@@ -327,7 +285,7 @@ TEST_P(LevelMovingDrawMissingTest, WithNothingToDrawThePlacementStillCountsAfter
     int correct = 0;
     key.moveAction.onCorrect.add([&] { ++correct; });
     start();
-    const std::int64_t r = drop({0, -3, 0}, {0, 2, 0});
+    const std::int64_t r = drag({0, -3, 0}, {0, 2, 0});
     EXPECT_THAT(messages(engine::LogLevel::Error), testing::ElementsAre(k.error));
     EXPECT_FALSE(pen->activeSelf());
     runTo(r + 2 * kPauseFrames + 2);
@@ -354,9 +312,9 @@ TEST_F(LevelMovingDrawTest, ADropWhileThePencilDrawsFinishesTheFirstDrawingWithI
     coin.moveAction.onCorrect.add([&] { ++coinCorrect; });
     level->winData.onComplete.add([&] { ++completes; });
     start();
-    drop({-2, -3, 0}, {-2, 2, 0});
+    drag({-2, -3, 0}, {-2, 2, 0});
     ASSERT_TRUE(level->IsDrawing());
-    drop({2, -3, 0}, {2, 2, 0});
+    drag({2, -3, 0}, {2, 2, 0});
     EXPECT_EQ(keyCorrect, 1);
     EXPECT_EQ(coinCorrect, 0);
     EXPECT_TRUE(level->IsDrawing());
