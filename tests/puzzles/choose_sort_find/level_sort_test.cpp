@@ -164,6 +164,10 @@ struct TapCase {
     bool won;
 };
 
+void PrintTo(const TapCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class SortTapTest : public LevelSortTest, public testing::WithParamInterface<TapCase> {};
 
 TEST_P(SortTapTest, EachTapIsJudgedAgainstTheNextArrowOfTheRow) {
@@ -328,6 +332,10 @@ struct HintCase {
     bool shownAtOnce;
 };
 
+void PrintTo(const HintCase& k, std::ostream* os) {
+    *os << k.name;
+}
+
 class SortHintTest : public LevelSortTest, public testing::WithParamInterface<HintCase> {};
 
 TEST_P(SortHintTest, TheHintStandsOnTheNextRowPosition) {
@@ -367,6 +375,12 @@ INSTANTIATE_TEST_SUITE_P(Hints, SortHintTest,
 // When the preview starts: at once with no loading screen or with one that has
 // already announced its end; otherwise on "END_LOADING", once.
 enum class Screen { None, Loading, Ended };
+
+void PrintTo(Screen screen, std::ostream* os) {
+    *os << (screen == Screen::None      ? "no loading screen"
+            : screen == Screen::Loading ? "loading"
+                                        : "ended");
+}
 
 class SortStartTest : public LevelSortTest, public testing::WithParamInterface<Screen> {};
 
@@ -467,6 +481,10 @@ struct BadSort {
     const char* fields;
     const char* error;
 };
+
+void PrintTo(const BadSort& k, std::ostream* os) {
+    *os << k.name;
+}
 
 class BadSortTest : public LevelSortTest, public testing::WithParamInterface<BadSort> {};
 
