@@ -180,6 +180,8 @@ struct TypeInfo {
     void (*throwPointer)() = nullptr;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo, std::less<>> ops;
+    // Checks of the component as written, run once its fields are read.
+    std::vector<std::function<void(const Json& body, FieldContext& ctx)>> checks;
 };
 
 struct RecordInfo {
@@ -378,6 +380,26 @@ public:
                             }});
         return *this;
     }
+    // A plain field (number, bool, string, enum, Vec2, Vec3, Color) whose value
+    // must also pass `check`, which returns what is wrong with it ("must be at
+    // least 1") or an empty text; the error names the file and the field.
+    template <class C, class V, class F>
+    FieldsOf& field(const std::string& name, V C::*member, F check) {
+        static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>,
+                      "the member must belong to the registered type or a base of it");
+        static_assert(detail::kBuiltinPlain<V>, "only plain values take a check");
+        static_assert(std::is_invocable_r_v<std::string, const F&, const V&>,
+                      "the check takes the value and returns a text");
+        fields_->push_back({name, [member, check](const Json& j, FieldContext& ctx) -> detail::Setter {
+                                V value = detail::readPlain<V>(j, ctx);
+                                if (std::string problem = check(value); !problem.empty())
+                                    ctx.fail(problem);
+                                return [member, value](void* owner, detail::BuildContext&) {
+                                    ownerOf(owner)->*member = value;
+                                };
+                            }});
+        return *this;
+    }
     // A reference (engine::Ref<GameObject>, engine::Ref<SomeComponent>) or a list of them.
     template <class C, class V>
     FieldsOf& ref(const std::string& name, V C::*member) {
@@ -462,6 +484,11 @@ public:
         FieldsOf<T>::field(name, member);
         return *this;
     }
+    template <class C, class V, class F>
+    ComponentType& field(const std::string& name, V C::*member, F check) {
+        FieldsOf<T>::field(name, member, std::move(check));
+        return *this;
+    }
     template <class C, class V>
     ComponentType& ref(const std::string& name, V C::*member) {
         FieldsOf<T>::ref(name, member);
@@ -480,6 +507,17 @@ public:
     template <class V, class F>
     ComponentType& property(const std::string& name, F apply) {
         FieldsOf<T>::template property<V>(name, std::move(apply));
+        return *this;
+    }
+    // A check of the component as the file writes it (`body`, the JSON object
+    // with "type"), run after its fields have been read and for every type
+    // derived from it. It fails through `ctx` on values that are wrong
+    // together (a list shorter than another); ctx.member names the field.
+    template <class F>
+    ComponentType& check(F fn) {
+        static_assert(std::is_invocable_v<const F&, const Json&, FieldContext&>,
+                      "check() takes a function of (const Json& body, FieldContext& ctx)");
+        info_->checks.emplace_back(std::move(fn));
         return *this;
     }
     // An operation given as a function: `fn(T&)`, or `fn(T&, A)` with A one of
