@@ -10,6 +10,7 @@
 #include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "puzzles/draw_move_erase/draw_erase_components.h"
+#include "puzzles/draw_move_erase/hand_components.h"
 #include "ui/effects_registration.h"
 #include "ui/popups_registration.h"
 
@@ -33,6 +34,7 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     registerDragComponents(registry);
     registerDrawEraseComponents(registry);
     registerFindPickComponents(registry);
+    registerHandComponents(registry);
 }
 
 }  // namespace app

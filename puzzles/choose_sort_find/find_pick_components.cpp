@@ -46,11 +46,7 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .field("canChoose", &LevelPickItem::canChoose)
         .op("SetDelayChoose", &LevelPickItem::SetDelayChoose);
 
-    r.registerEnum<SwipeDirection>("SwipeDirection", {{"None", SwipeDirection::None},
-                                                      {"Up", SwipeDirection::Up},
-                                                      {"Down", SwipeDirection::Down},
-                                                      {"Left", SwipeDirection::Left},
-                                                      {"Right", SwipeDirection::Right}});
+    registerSwipeDirections(r);
     r.registerRecord<LevelSwipe::Data>("LevelSwipe.Data")
         .ref("item", &LevelSwipe::Data::item)
         .field("swipeDirection", &LevelSwipe::Data::swipeDirection)

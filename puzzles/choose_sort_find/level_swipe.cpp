@@ -5,10 +5,20 @@
 #include "audio/sound_ex.h"
 #include "audio/sound_manager.h"
 #include "core/timer.h"
+#include "platform/engine/assets/registry.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/render/camera.h"
+
+void registerSwipeDirections(engine::ComponentRegistry& registry) {
+    if (registry.enumInfo(typeid(SwipeDirection))) return;
+    registry.registerEnum<SwipeDirection>("SwipeDirection", {{"None", SwipeDirection::None},
+                                                             {"Up", SwipeDirection::Up},
+                                                             {"Down", SwipeDirection::Down},
+                                                             {"Left", SwipeDirection::Left},
+                                                             {"Right", SwipeDirection::Right}});
+}
 
 engine::Vec2 SwipeEx::Direction(SwipeDirection direction) {
     switch (direction) {

@@ -16,7 +16,16 @@
 #include "platform/engine/physics/collider.h"
 #include "ui/data_animation.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 enum class SwipeDirection : int { None = 0, Up = 1, Down = 2, Left = 3, Right = 4 };
+
+// The enum "SwipeDirection" for asset files, under the names above; does
+// nothing when the registry has it already (the swipe levels and the swipe
+// hand both need it, and either may register first).
+void registerSwipeDirections(engine::ComponentRegistry& registry);
 
 struct SwipeEx {
     // The unit vector of a direction; (0, 0) for None.

@@ -40,6 +40,7 @@
 #include "puzzles/choose_sort_find/find_pick_components.h"
 #include "puzzles/draw_move_erase/drag_components.h"
 #include "puzzles/draw_move_erase/draw_erase_components.h"
+#include "puzzles/draw_move_erase/hand_components.h"
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "ui/effects_registration.h"
 #include "ui/popup_scene.h"
@@ -101,6 +102,7 @@ protected:
         registerDragComponents(registry);
         registerDrawEraseComponents(registry);
         registerFindPickComponents(registry);
+        registerHandComponents(registry);
         registry.add<engine::SpriteRenderer>("SpriteRenderer");
         registry.add<engine::RectTransform>("RectTransform");
         auto opened =

@@ -378,6 +378,26 @@ public:
                             }});
         return *this;
     }
+    // A plain field (number, bool, string, enum, Vec2, Vec3, Color) whose value
+    // must also pass `check`, which returns what is wrong with it ("must be at
+    // least 1") or an empty text; the error names the file and the field.
+    template <class C, class V, class F>
+    FieldsOf& field(const std::string& name, V C::*member, F check) {
+        static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>,
+                      "the member must belong to the registered type or a base of it");
+        static_assert(detail::kBuiltinPlain<V>, "only plain values take a check");
+        static_assert(std::is_invocable_r_v<std::string, const F&, const V&>,
+                      "the check takes the value and returns a text");
+        fields_->push_back({name, [member, check](const Json& j, FieldContext& ctx) -> detail::Setter {
+                                V value = detail::readPlain<V>(j, ctx);
+                                if (std::string problem = check(value); !problem.empty())
+                                    ctx.fail(problem);
+                                return [member, value](void* owner, detail::BuildContext&) {
+                                    ownerOf(owner)->*member = value;
+                                };
+                            }});
+        return *this;
+    }
     // A reference (engine::Ref<GameObject>, engine::Ref<SomeComponent>) or a list of them.
     template <class C, class V>
     FieldsOf& ref(const std::string& name, V C::*member) {
@@ -460,6 +480,11 @@ public:
     template <class C, class V>
     ComponentType& field(const std::string& name, V C::*member) {
         FieldsOf<T>::field(name, member);
+        return *this;
+    }
+    template <class C, class V, class F>
+    ComponentType& field(const std::string& name, V C::*member, F check) {
+        FieldsOf<T>::field(name, member, std::move(check));
         return *this;
     }
     template <class C, class V>

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/assets/object_template.h"
 #include "support/asset_types.h"
@@ -25,7 +27,17 @@ public:
     Opaque opaque;
     Unregistered unregistered = Unregistered::A;
     std::uint8_t small = 0;
+    int positive = 1;
 };
+
+void registerOddities(ComponentRegistry& r) {
+    r.add<Oddities>("Oddities")
+        .field("opaque", &Oddities::opaque)
+        .field("unregistered", &Oddities::unregistered)
+        .field("small", &Oddities::small)
+        .field("positive", &Oddities::positive,
+               [](const int& v) { return v < 1 ? "must be 1 or more, got " + std::to_string(v) : std::string(); });
+}
 
 TEST(RegistryTest, CreatesRegisteredTypesByName) {
     ComponentRegistry r;
@@ -90,10 +102,7 @@ class FieldErrorTest : public testing::TestWithParam<FieldError> {};
 TEST_P(FieldErrorTest, NamesTheField) {
     ComponentRegistry r;
     registerAssetTestTypes(r);
-    r.add<Oddities>("Oddities")
-        .field("opaque", &Oddities::opaque)
-        .field("unregistered", &Oddities::unregistered)
-        .field("small", &Oddities::small);
+    registerOddities(r);
     std::string text =
         std::string(R"({"objects": [{"components": [)") + GetParam().component + "]}]}";
     auto parsed = ObjectTemplate::parse(text, "f.json", r);
@@ -110,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "count: integer 3000000000 is out of range"},
         FieldError{R"({"type": "Oddities", "small": 256})",
                    "small: integer 256 is out of range (0 to 255)"},
+        FieldError{R"({"type": "Oddities", "positive": 0})",
+                   "f.json: objects[0].components[0].positive: must be 1 or more, got 0"},
+        FieldError{R"({"type": "Oddities", "positive": "2"})", "positive: expected integer, got string"},
         FieldError{R"({"type": "TestLevel", "flag": 1})", "flag: expected boolean, got number"},
         FieldError{R"({"type": "TestLevel", "title": null})", "title: expected string, got null"},
         FieldError{R"({"type": "TestLevel", "offset": [1]})",
@@ -151,6 +163,17 @@ INSTANTIATE_TEST_SUITE_P(
         FieldError{R"({"type": "Tick", "enabled": "no"})",
                    "components[0].enabled: expected boolean, got string"},
         FieldError{R"({"id": "x"})", "components[0]: missing member 'type'"}));
+
+TEST(RegistryTest, AValueThatPassesItsCheckReachesEveryCopy) {
+    ComponentRegistry r;
+    registerOddities(r);
+    auto parsed = ObjectTemplate::parse(R"({"objects": [{"components": [{"type": "Oddities", "positive": 3}]}]})",
+                                        "f.json", r);
+    ASSERT_TRUE(parsed.value) << parsed.error;
+    engine::Engine engine;
+    EXPECT_EQ(parsed.value->instantiate(engine).getComponent<Oddities>()->positive, 3);
+    EXPECT_EQ(parsed.value->instantiate(engine).getComponent<Oddities>()->positive, 3);
+}
 
 TEST(FieldReadersTest, VectorsAndColoursFillDefaults) {
     ComponentRegistry r;
