@@ -76,6 +76,7 @@ engine::Routine Loading::FinalWait(std::function<void()> onComplete) {
     }
     SetBarWidth(kFullWidth);
     if (onComplete) onComplete();
+    ended_ = true;
     Observer::Instance().Notify(ObserverName::END_LOADING);
 }
 

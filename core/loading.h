@@ -27,6 +27,9 @@ public:
     // Action k runs times[0] + … + times[k] seconds from now; the bar fills to
     // half over the sum of `times`. Actions beyond the times given run with the last.
     void Invoke(const std::vector<float>& times, std::function<void()> onComplete = {});
+    // Set once the final wait has ended and "END_LOADING" has gone out; what
+    // waits for that announcement and comes later need not wait.
+    bool ended() const { return ended_; }
 
     std::string typeName() const override { return "Loading"; }
 
@@ -35,4 +38,6 @@ private:
     void FillBar(float toWidth, float seconds, std::function<void()> onComplete);
     engine::Routine FinalWait(std::function<void()> onComplete);
     void SetBarWidth(float width);
+
+    bool ended_ = false;
 };

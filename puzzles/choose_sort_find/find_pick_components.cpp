@@ -3,10 +3,50 @@
 #include "platform/engine/assets/registry.h"
 #include "puzzles/choose_sort_find/item_glass.h"
 #include "puzzles/choose_sort_find/item_slot_canvas.h"
+#include "puzzles/choose_sort_find/item_sort_arrow.h"
 #include "puzzles/choose_sort_find/level_find.h"
 #include "puzzles/choose_sort_find/level_pick_item.h"
 #include "puzzles/choose_sort_find/level_selection.h"
+#include "puzzles/choose_sort_find/level_sort.h"
 #include "puzzles/choose_sort_find/level_swipe.h"
+
+namespace {
+
+// What a sort level needs to be playable: a row, buttons to reproduce it, a
+// hint entry per row position, the cross for wrong taps, and a tap radius.
+void checkLevelSort(const engine::Json& body, engine::FieldContext& ctx) {
+    auto listOf = [&](const char* name, const char* what, const char* entry) -> std::size_t {
+        auto it = body.find(name);
+        auto at = ctx.member(name);
+        if (it == body.end() || it->empty())
+            ctx.fail(std::string("needs at least one ") + entry + " (" + what + ")");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            auto el = ctx.element(i);
+            if ((*it)[i].is_null()) ctx.fail(std::string("names no ") + entry);
+        }
+        return it->size();
+    };
+    const std::size_t arrows = listOf("choose", "the arrows of the answer row, in order", "arrow");
+    listOf("option", "the direction buttons the player taps", "button");
+    {
+        auto it = body.find("hints");
+        const std::size_t hints = it == body.end() ? 0 : it->size();
+        auto at = ctx.member("hints");
+        if (hints < arrows)
+            ctx.fail(std::to_string(hints) + " entries for the " + std::to_string(arrows) +
+                     " arrows of choose; give one per arrow (null where there is none)");
+    }
+    if (auto it = body.find("falseIcon"); it == body.end() || it->is_null()) {
+        auto at = ctx.member("falseIcon");
+        ctx.fail("a sort level needs the cross it shows on every wrong tap");
+    }
+    if (auto it = body.find("radiusClick"); it != body.end() && it->get<double>() <= 0) {
+        auto at = ctx.member("radiusClick");
+        ctx.fail("must be more than 0");
+    }
+}
+
+}  // namespace
 
 void registerFindPickComponents(engine::ComponentRegistry& r) {
     if (!r.record(typeid(engine::Bounds)))
@@ -101,6 +141,28 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .field("dataAnimations", &LevelSelection::dataAnimations)
         .field("winData", &LevelSelection::winData)
         .field("isSequence", &LevelSelection::isSequence);
+
+    r.registerEnum<SortType>("SortType", {{"UP", SortType::UP},
+                                          {"DOWN", SortType::DOWN},
+                                          {"LEFT", SortType::LEFT},
+                                          {"RIGHT", SortType::RIGHT}});
+    r.add<ItemSortArrow>("ItemSortArrow")
+        .ref("collider2D", &ItemSortArrow::collider2D)
+        .ref("circleLight", &ItemSortArrow::circleLight)
+        .field("sortType", &ItemSortArrow::sortType)
+        .op("SetPreviewEffect", &ItemSortArrow::SetPreviewEffect)
+        .op("SetActiveCollider", &ItemSortArrow::SetActiveCollider);
+    r.registerRecord<LevelSort::WinData>("LevelSort.WinData")
+        .field("dataAnimation", &LevelSort::WinData::dataAnimation)
+        .callbacks("winAction", &LevelSort::WinData::winAction);
+    r.add<LevelSort>("LevelSort")
+        .base<LevelBase>()
+        .ref("choose", &LevelSort::choose)
+        .ref("option", &LevelSort::option)
+        .ref("hints", &LevelSort::hints)
+        .field("winData", &LevelSort::winData)
+        .field("radiusClick", &LevelSort::radiusClick)
+        .check(checkLevelSort);
 
     r.add<ItemGlass>("ItemGlass").base<ItemDrag>();
     r.add<ItemSlotCanvas>("ItemSlotCanvas");

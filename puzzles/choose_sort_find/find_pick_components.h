@@ -8,8 +8,8 @@ class ComponentRegistry;
 
 // Registers LevelFind, LevelPickItem, ItemGlass and ItemSlotCanvas with their
 // records (and the box record "Bounds"), LevelSwipe with SwipeDirection,
-// and LevelSelection with SelectItem, ItemDeselect and ItemAction
-// (docs/swipe-and-select.md). Needs LevelBase and ItemDrag
+// LevelSelection with SelectItem, ItemDeselect and ItemAction, and LevelSort
+// with ItemSortArrow and SortType (docs/swipe-and-select.md). Needs LevelBase and ItemDrag
 // (registerLevelflowComponents, registerDragComponents) and DataAnimation
 // (registerEffectsComponents) registered first.
 void registerFindPickComponents(engine::ComponentRegistry& registry);

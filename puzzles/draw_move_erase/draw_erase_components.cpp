@@ -7,6 +7,7 @@
 #include "puzzles/draw_move_erase/level_draw.h"
 #include "puzzles/draw_move_erase/level_erase.h"
 #include "puzzles/draw_move_erase/level_moving.h"
+#include "puzzles/draw_move_erase/level_moving_draw.h"
 #include "puzzles/draw_move_erase/level_multi_draw.h"
 #include "puzzles/draw_move_erase/level_multi_erase.h"
 #include "puzzles/draw_move_erase/line_color_change.h"
@@ -116,36 +117,51 @@ void registerErase(engine::ComponentRegistry& r) {
         .field("completeDatas", &LevelMultiErase::completeDatas);
 }
 
+// The fields every moving entry has.
+template <class Entry>
+void entryFields(engine::FieldsOf<Entry>& r) {
+    r.ref("target", &Entry::target)
+        .field("pos", &Entry::pos)
+        .field("offsetCheck", &Entry::offsetCheck)
+        .field("correctable", &Entry::correctable)
+        .field("isInvert", &Entry::isInvert)
+        .field("isRelative", &Entry::isRelative)
+        .field("rewindPos", &Entry::rewindPos)
+        .field("dataAnimations", &Entry::dataAnimations);
+}
+
+template <class Actions>
+void callbackFields(engine::FieldsOf<Actions>& r) {
+    r.callbacks("onCorrect", &Actions::onCorrect)
+        .callbacks("onClick", &Actions::onClick)
+        .callbacks("onRelease", &Actions::onRelease);
+}
+
+// The fields every moving level has, after its entries and win record.
+template <class Level>
+void levelFields(engine::ComponentType<Level>& r) {
+    r.field("radiusClick", &Level::radiusClick)
+        .field("radiusCorrect", &Level::radiusCorrect)
+        .ref("hints", &Level::hints)
+        .field("isAny", &Level::isAny)
+        .field("isSequence", &Level::isSequence)
+        .field("offsetItem", &Level::offsetItem)
+        .op("SetEnabled", &engine::Component::setEnabled);
+}
+
 void registerMoving(engine::ComponentRegistry& r) {
     using Move = LevelMoving::DataMove;
-    r.registerRecord<LevelMoving::MoveAction>("LevelMoving.MoveAction")
-        .callbacks("onCorrect", &LevelMoving::MoveAction::onCorrect)
-        .callbacks("onClick", &LevelMoving::MoveAction::onClick)
-        .callbacks("onRelease", &LevelMoving::MoveAction::onRelease);
-    r.registerRecord<Move>("LevelMoving.DataMove")
-        .ref("target", &Move::target)
-        .field("pos", &Move::pos)
-        .field("offsetCheck", &Move::offsetCheck)
-        .field("correctable", &Move::correctable)
-        .field("isInvert", &Move::isInvert)
-        .field("isRelative", &Move::isRelative)
-        .field("rewindPos", &Move::rewindPos)
-        .field("dataAnimations", &Move::dataAnimations)
-        .field("moveAction", &Move::moveAction);
+    auto actions = r.registerRecord<LevelMoving::MoveAction>("LevelMoving.MoveAction");
+    callbackFields(actions);
+    auto entry = r.registerRecord<Move>("LevelMoving.DataMove");
+    entryFields(entry);
+    entry.field("moveAction", &Move::moveAction);
     r.registerRecord<LevelMoving::WinData>("LevelMoving.WinData")
         .field("dataAnimation", &LevelMoving::WinData::dataAnimation)
         .callbacks("onComplete", &LevelMoving::WinData::onComplete);
-    r.add<LevelMoving>("LevelMoving")
-        .base<LevelBase>()
-        .field("data", &LevelMoving::data)
-        .field("winData", &LevelMoving::winData)
-        .field("radiusClick", &LevelMoving::radiusClick)
-        .field("radiusCorrect", &LevelMoving::radiusCorrect)
-        .ref("hints", &LevelMoving::hints)
-        .field("isAny", &LevelMoving::isAny)
-        .field("isSequence", &LevelMoving::isSequence)
-        .field("offsetItem", &LevelMoving::offsetItem)
-        .op("SetEnabled", &engine::Component::setEnabled);
+    auto level = r.add<LevelMoving>("LevelMoving");
+    level.base<LevelBase>().field("data", &LevelMoving::data).field("winData", &LevelMoving::winData);
+    levelFields(level);
     // Move takes a 3D direction, which callback lists cannot pass: code calls it.
     r.add<MoveController>("MoveController").field("speed", &MoveController::speed);
     r.add<MoveFunction>("MoveFunction")
@@ -154,10 +170,36 @@ void registerMoving(engine::ComponentRegistry& r) {
         .op("Move", &MoveFunction::Move);
 }
 
+void registerMovingDraw(engine::ComponentRegistry& r) {
+    using Draw = LevelMovingDraw;
+    auto actions = r.registerRecord<Draw::MoveAction>("LevelMovingDraw.MoveAction");
+    actions.callbacks("onDropCorrect", &Draw::MoveAction::onDropCorrect);
+    callbackFields(actions);
+    auto entry = r.registerRecord<Draw::DataMove>("LevelMovingDraw.DataMove");
+    entryFields(entry);
+    entry.ref("lineRenderer", &Draw::DataMove::lineRenderer)
+        .ref("movePoint", &Draw::DataMove::movePoint)
+        .field("moveAction", &Draw::DataMove::moveAction);
+    r.registerRecord<Draw::WinData>("LevelMovingDraw.WinData")
+        .field("dataAnimation", &Draw::WinData::dataAnimation)
+        .callbacks("onComplete", &Draw::WinData::onComplete)
+        .callbacks("onItemShowAds", &Draw::WinData::onItemShowAds);
+    auto level = r.add<Draw>("LevelMovingDraw");
+    level.base<LevelBase>().field("data", &Draw::data).field("winData", &Draw::winData);
+    levelFields(level);
+    level.ref("itemDrag", &Draw::itemDrag)
+        .ref("pen", &Draw::pen)
+        .field("delayShowItemAds", &Draw::delayShowItemAds)
+        .op("SetColliderItemDrag", &Draw::SetColliderItemDrag)
+        .op("PlaySound", &Draw::PlaySound)
+        .op("PauseSound", &Draw::PauseSound);
+}
+
 }  // namespace
 
 void registerDrawEraseComponents(engine::ComponentRegistry& registry) {
     registerDraw(registry);
     registerErase(registry);
     registerMoving(registry);
+    registerMovingDraw(registry);
 }

@@ -7,7 +7,8 @@ class ComponentRegistry;
 }
 
 // Registers LevelDraw, PreviewLine, LineColorChange, PencilDraw, ItemDraw,
-// Erase2D, Erase, LevelErase and LevelMultiErase with their records. Needs
-// LevelBase and ItemDrag (registerLevelflowComponents, registerDragComponents)
-// and DataAnimation (registerEffectsComponents) registered first.
+// Erase2D, Erase, LevelErase, LevelMultiErase, LevelMoving and LevelMovingDraw
+// with their records. Needs LevelBase and ItemDrag (registerLevelflowComponents,
+// registerDragComponents) and DataAnimation (registerEffectsComponents)
+// registered first.
 void registerDrawEraseComponents(engine::ComponentRegistry& registry);

@@ -12,6 +12,7 @@
 #include "platform/engine/render/camera.h"
 #include "platform/engine/render/sprite.h"
 #include "platform/engine/render/sprite_mask.h"
+#include "puzzles/draw_move_erase/loop_sound.h"
 
 namespace {
 
@@ -172,9 +173,7 @@ void Erase2D::ClearAll() {
 }
 
 void Erase2D::PlaySound() {
-    engine::AudioSource* sound = source.get();
-    if (SoundManager::IsMuteSound() || !sound || sound->isPlaying()) return;
-    sound->play();
+    PlayLoopSound(source.get());
 }
 
 void Erase2D::PauseSound() {

@@ -7,6 +7,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/render/trail_renderer.h"
+#include "puzzles/draw_move_erase/loop_sound.h"
 
 namespace {
 
@@ -59,13 +60,9 @@ void PencilDraw::finish() {
 }
 
 void PencilDraw::PlaySound() {
-    engine::AudioSource* s = source.get();
-    if (SoundManager::IsMuteSound() || !s || s->isPlaying()) return;
-    s->play();
+    PlayLoopSound(source.get());
 }
 
 void PencilDraw::PauseSound() {
-    engine::AudioSource* s = source.get();
-    if (SoundManager::IsMuteSound() || !s || !s->isPlaying()) return;
-    s->pause();
+    PauseLoopSound(source.get());
 }

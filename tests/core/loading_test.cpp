@@ -64,10 +64,12 @@ TEST_F(LoadingTest, EvenSpacingRunsEachActionOneStepAfterTheLast) {
     runTo(3);
     EXPECT_THAT(ran, ElementsAre("action0@1.000", "action1@2.000", "action2@3.000"));
     EXPECT_THAT(loading->sequence, IsEmpty());
+    EXPECT_FALSE(loading->ended());
     runTo(12);
     // The bar fills over the three steps, then the seven-second wait ends it.
     EXPECT_THAT(ran, ElementsAre("action0@1.000", "action1@2.000", "action2@3.000",
                                  "onComplete@10.00", "END_LOADING@10.00"));
+    EXPECT_TRUE(loading->ended());
 }
 
 TEST_F(LoadingTest, BarFillsToFullThenTheFinalWaitClimbsFromHalfToFull) {

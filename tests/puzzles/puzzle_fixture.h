@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "audio/sound_manager.h"
 #include "levelflow/game_manager.h"
+#include "platform/engine/audio/audio_source.h"
 #include "levelflow/level_loop_fixture.h"
 #include "platform/engine/builtin/engine_components.h"
 #include "platform/engine/physics/collider.h"
@@ -73,6 +75,20 @@ protected:
         const engine::Vec2 s = screenOf(at);
         rect->setAnchoredPosition({s.x - 540, s.y - 960});
         button.addComponent<engine::Image>();
+    }
+
+    // A game manager whose shared looping effect source (eraserSound) is the
+    // returned "Eraser Sound", looping the "correct" clip.
+    engine::AudioSource* sharedLoopSound() {
+        engine::GameObject& g = engine.createObject("GameManager");
+        g.setActive(false);
+        auto* game = g.addComponent<GameManager>();
+        auto* loop = engine.createChild(g, "Eraser Sound").addComponent<engine::AudioSource>();
+        loop->setClip(SoundManager::Instance()->SoundTable().correct);
+        loop->setLoop(true);
+        game->eraserSound.reset(loop);
+        g.setActive(true);
+        return loop;
     }
 
     void tapAt(std::int64_t frame, engine::Vec3 world) { input->tap(frame, screenOf(world)); }

@@ -42,6 +42,12 @@ public:
                 if (!f) ctx_.fail("unknown field of " + p.type->name);
                 node.setters.push_back(f->compile(it.value(), ctx_));
             }
+            for (const detail::TypeInfo* t = p.type; t; t = ctx_.registry().baseOf(*t)) {
+                for (const auto& check : t->checks) {
+                    ctx_.setPath(p.path);
+                    check(*p.body, ctx_);
+                }
+            }
         }
         ctx_.setIds(nullptr);
         ctx_.setPath(saved);

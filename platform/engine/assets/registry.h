@@ -180,6 +180,8 @@ struct TypeInfo {
     void (*throwPointer)() = nullptr;
     std::vector<FieldInfo> fields;
     std::map<std::string, OpInfo, std::less<>> ops;
+    // Checks of the component as written, run once its fields are read.
+    std::vector<std::function<void(const Json& body, FieldContext& ctx)>> checks;
 };
 
 struct RecordInfo {
@@ -505,6 +507,17 @@ public:
     template <class V, class F>
     ComponentType& property(const std::string& name, F apply) {
         FieldsOf<T>::template property<V>(name, std::move(apply));
+        return *this;
+    }
+    // A check of the component as the file writes it (`body`, the JSON object
+    // with "type"), run after its fields have been read and for every type
+    // derived from it. It fails through `ctx` on values that are wrong
+    // together (a list shorter than another); ctx.member names the field.
+    template <class F>
+    ComponentType& check(F fn) {
+        static_assert(std::is_invocable_v<const F&, const Json&, FieldContext&>,
+                      "check() takes a function of (const Json& body, FieldContext& ctx)");
+        info_->checks.emplace_back(std::move(fn));
         return *this;
     }
     // An operation given as a function: `fn(T&)`, or `fn(T&, A)` with A one of

@@ -240,7 +240,12 @@ TEST_F(EventSenderTest, ABatchRefusedAsMalformedIsDroppedWithOneErrorLine) {
     openQueue();
     server.script({CaptureServer::status(400)});
     append(0, 3);
-    startSender(quick(server.url()));
+    // Generous time-outs: on a busy machine a quick one could expire before
+    // the refusal arrives, and the retry would then be accepted instead.
+    auto s = quick(server.url());
+    s.web.connectTimeoutSeconds = 10;
+    s.web.totalTimeoutSeconds = 10;
+    startSender(s);
     ASSERT_TRUE(server.waitForRequests(1));
     ASSERT_TRUE(eventually([&] { return queue->size() == 0; }));
     auto said = errors();

@@ -1,6 +1,7 @@
-// The find and pick-item kinds as level assets name them: small levels read
-// by the real loader, played by the level manager with scripts in the command
-// line's form, solved by one script and not by a wrong move.
+// The find, pick-item, swipe, selection and sort kinds as level assets name
+// them: small levels read by the real loader, played by the level manager with
+// scripts in the command line's form, solved by one script and not by a wrong
+// move.
 
 #include "puzzles/choose_sort_find/find_pick_components.h"
 
@@ -13,6 +14,7 @@
 #include "puzzles/choose_sort_find/level_find.h"
 #include "puzzles/choose_sort_find/level_pick_item.h"
 #include "puzzles/choose_sort_find/level_selection.h"
+#include "puzzles/choose_sort_find/level_sort.h"
 #include "puzzles/choose_sort_find/level_swipe.h"
 #include "puzzles/puzzle_fixture.h"
 
@@ -57,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                      script(R"({"drag": {"from": [0, -3], "to": [-1.5, 3], "seconds": 0.5}}, {"wait": 1})"), 1},
         // The decoy is two mistakes: one for the tap, one for the cross.
         LevelScripts{"PickItem", 904, script(R"({"tap": [1, 1]}, )" + std::string(kCompleted)),
-                     script(R"({"tap": [-1, 1]}, {"wait": 1})"), 2}),
+                     script(R"({"tap": [-1, 1]}, {"wait": 1})"), 2},
+        // The row is up, left, up: the preview runs 3.5 s, then the buttons take
+        // it; down first is a wrong tap, one mistake, and the preview plays again.
+        LevelScripts{"Sort", 909,
+                     script(R"({"wait": 3.6}, {"tap": [0, -1.5]}, {"tap": [-1.5, -2.5]}, {"tap": [0, -1.5]}, )" +
+                            std::string(kCompleted)),
+                     script(R"({"wait": 3.6}, {"tap": [0, -3.5]}, {"wait": 5})"), 1}),
     [](const testing::TestParamInfo<LevelScripts>& info) { return std::string(info.param.name); });
 
 TEST_F(PuzzleTest, TheFindFieldsAreReadFromTheAssets) {

@@ -142,14 +142,7 @@ class Erase2DSoundTest : public Erase2DTest, public testing::WithParamInterface<
 
 TEST_P(Erase2DSoundTest, WithSoundMutedNeitherPlayNorStopIsIssued) {
     const bool muted = GetParam();
-    engine::GameObject& g = engine.createObject("GameManager");
-    g.setActive(false);
-    auto* game = g.addComponent<GameManager>();
-    auto* loop = engine.createChild(g, "Eraser Sound").addComponent<engine::AudioSource>();
-    loop->setClip(SoundManager::Instance()->SoundTable().correct);
-    loop->setLoop(true);
-    game->eraserSound.reset(loop);
-    g.setActive(true);
+    engine::AudioSource* loop = sharedLoopSound();
     if (muted) SoundManager::Instance()->SetIsMuteSound(true);
     eraser->source.reset(loop);
 

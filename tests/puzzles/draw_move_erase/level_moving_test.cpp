@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/animation/skeleton_animation.h"
-#include "puzzles/puzzle_fixture.h"
+#include "puzzles/draw_move_erase/moving_level_fixture.h"
 #include "support/skeleton_fixture.h"
 
 namespace puzzles_test {
@@ -16,46 +16,7 @@ namespace {
 
 using engine::Vec3;
 
-class LevelMovingTest : public PuzzleTest {
-protected:
-    LevelMovingTest() {
-        root = &engine.createObject("Level");
-        root->setActive(false);
-        level = root->addComponent<LevelMoving>();
-        level->radiusCorrect = 1;
-        level->data.reserve(8);  // the tests keep references to entries
-    }
-    // An entry whose object stands at `at` and belongs at `pos`.
-    LevelMoving::DataMove& entry(const std::string& name, Vec3 at, Vec3 pos) {
-        engine::GameObject& o = object(name, at, root);
-        o.addComponent<engine::BoxCollider2D>()->setSize({0.4f, 0.4f});
-        LevelMoving::DataMove& e = level->data.emplace_back();
-        e.target.reset(&o);
-        e.pos = pos;
-        return e;
-    }
-    void start() {
-        root->setActive(true);
-        engine.tick();
-    }
-    // Presses at `from`, drags to `to` over a few frames, lifts at `to`.
-    void drag(Vec3 from, Vec3 to) {
-        const std::int64_t f = engine.frameCount() + 1;
-        downAt(f, from);
-        for (int i = 1; i <= 4; ++i) moveTo(f + i, from + (to - from) * (i / 4.0f));
-        upAt(f + 6, to);
-        runTo(f + 8);
-    }
-    static Vec3 at(const LevelMoving::DataMove& e) { return e.target.get()->transform().position(); }
-    static void expectAt(const LevelMoving::DataMove& e, Vec3 where) {
-        EXPECT_NEAR(at(e).x, where.x, 1e-3);
-        EXPECT_NEAR(at(e).y, where.y, 1e-3);
-    }
-    bool won() const { return level->isDone; }
-
-    engine::GameObject* root = nullptr;
-    LevelMoving* level = nullptr;
-};
+using LevelMovingTest = MovingLevelTest<LevelMoving>;
 
 struct DropCase {
     const char* name;

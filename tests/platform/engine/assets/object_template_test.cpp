@@ -198,6 +198,48 @@ TEST(ObjectTemplateReadTest, RefusesTreesNestedTooDeep) {
     EXPECT_THAT(parsed.error, HasSubstr("objects are nested more than 256 deep"));
 }
 
+// A type's check sees the component as written, after its fields were read,
+// also for a derived type; its failure names the file and the field.
+TEST(ObjectTemplateReadTest, AComponentCheckRejectsValuesWrongTogether) {
+    engine::ComponentRegistry r;
+    r.add<TestLevelBase>("TestLevelBase")
+        .field("delayWin", &TestLevelBase::delayWin)
+        .check([](const engine::Json& body, engine::FieldContext& ctx) {
+            auto delay = body.find("delayWin");
+            auto count = body.find("count");
+            if (delay == body.end() || count == body.end()) return;
+            auto at = ctx.member("count");
+            if (count->get<double>() > delay->get<double>()) ctx.fail("more than delayWin");
+        });
+    r.add<TestLevel>("TestLevel").base<TestLevelBase>().field("count", &TestLevel::count);
+    struct Case {
+        const char* body;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"("type": "TestLevel", "delayWin": 2, "count": 2)", ""},
+        {R"("type": "TestLevel", "count": 5)", ""},
+        {R"("type": "TestLevel", "delayWin": 2, "count": 3)",
+         "L.json: objects[0].components[1].count: more than delayWin"},
+        // The field itself is read first: its own error comes before the check's.
+        {R"("type": "TestLevel", "delayWin": "x", "count": 3)",
+         "L.json: objects[0].components[1].delayWin: expected number"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.body);
+        auto parsed = ObjectTemplate::parse(
+            std::string(R"({"objects": [{"components": [{"type": "TestLevelBase"}, {)") + k.body +
+                "}]}]}",
+            "L.json", r);
+        if (*k.error == '\0') {
+            EXPECT_TRUE(parsed.value) << parsed.error;
+        } else {
+            EXPECT_FALSE(parsed.value);
+            EXPECT_THAT(parsed.error, HasSubstr(k.error));
+        }
+    }
+}
+
 // Each bad file fails with its file and field named, and builds nothing.
 struct BadFile {
     const char* key;
