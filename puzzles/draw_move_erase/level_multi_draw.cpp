@@ -1,10 +1,13 @@
 #include "puzzles/draw_move_erase/level_multi_draw.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/sound_ex.h"
 #include "audio/sound_manager.h"
+#include "levelflow/false_icon.h"
 #include "platform/engine/core/log.h"
+#include "platform/engine/render/sprite_renderer.h"
 
 void LevelMultiDraw::Data::SetCorrect() {
     isCorrect_ = true;
@@ -50,8 +53,25 @@ void LevelMultiDraw::CheckCorrect() {
         solve(*chosen);
         return;
     }
-    Warning();
+    // The cross (when the level has one) shows where the stroke went wrong and
+    // counts the false move; without it, or while it is still up, the warning does.
+    if (!showCrossAtStroke()) Warning();
     engine::log("Incorrect");
+}
+
+bool LevelMultiDraw::showCrossAtStroke() {
+    engine::SpriteRenderer* icon = falseIcon.get();
+    const engine::LineRenderer* line = lineRenderer.get();
+    if (!icon || !line || line->positionCount() == 0) return false;
+    engine::Vec2 lo{line->position(0).x, line->position(0).y};
+    engine::Vec2 hi = lo;
+    for (const engine::Vec3& p : line->positions()) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    engine::Vec2 at{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
+    if (engine::Transform* parent = icon->transform().parent()) at = parent->inverseTransformPoint(at);
+    return ShowWrongCross(icon, engine::Vec3{at.x, at.y, 0}, true);
 }
 
 void LevelMultiDraw::CheckWin() {

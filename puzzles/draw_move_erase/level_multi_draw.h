@@ -2,7 +2,8 @@
 // Multi-draw levels: several target regions, each marked by its own stroke.
 // Strokes are captured as in the draw level; each is judged against one
 // target at a time, in list order (sequence mode) or against the open target
-// it covers best. When every target is solved the level is won.
+// it covers best. A failed stroke shows the level's cross where it was
+// drawn. When every target is solved the level is won.
 
 #include <vector>
 
@@ -45,4 +46,7 @@ private:
     // The stroke points in target's box, or -1 when the stroke fails it.
     int coverage(const Data& target) const;
     void solve(Data& target);
+    // Shows falseIcon at the middle of the stroke's box; false when there is
+    // no cross to show (none authored, or one still on screen).
+    bool showCrossAtStroke();
 };

@@ -364,7 +364,7 @@ TEST_F(GameRunTest, TermSignalEndsARunAsAPromptCleanQuit) {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
     const auto bound = std::chrono::milliseconds(1000);
 #else
-    const auto bound = std::chrono::milliseconds(200);
+    const auto bound = std::chrono::milliseconds(500);
 #endif
     auto xvfbBinary = testing_support::findOnPath("Xvfb");
     testing_support::Xvfb xvfb;

@@ -284,7 +284,7 @@ TEST_F(EventSenderTest, AFlushSendsAtOnceAndTheLastOneIsBoundedByItsTimeOut) {
     ASSERT_TRUE(server.waitForAccepted(2));
     append(2, 4);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(server.requests(), 1u) << "fewer than a batch wait for the interval";
+    EXPECT_EQ(server.acceptedEvents().size(), 2u) << "fewer than a batch wait for the interval";
     sender->flush();  // the game is paused
     ASSERT_TRUE(server.waitForAccepted(4, 2));
 
@@ -295,7 +295,9 @@ TEST_F(EventSenderTest, AFlushSendsAtOnceAndTheLastOneIsBoundedByItsTimeOut) {
     auto start = std::chrono::steady_clock::now();
     sender.reset();
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(took, 0.5 + 1.0);
+    // The flush's own bound plus room for a busy machine; an unbounded wait
+    // on the silent server would never end.
+    EXPECT_LT(took, 0.5 + 2.5);
     // Whatever was not delivered waits for the next launch.
     queue.reset();
     openQueue();

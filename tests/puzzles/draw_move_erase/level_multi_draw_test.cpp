@@ -116,6 +116,43 @@ TEST_F(LevelMultiDrawTest, InAnyOrderAStrokeThatFailsEveryTargetIsOneFalseMove) 
     EXPECT_EQ(count("Incorrect"), 1);
 }
 
+TEST_F(LevelMultiDrawTest, AFailedStrokeShowsTheCrossWhereItWasDrawnAndCountsOneFalseMove) {
+    // The cross sits under a moved parent, so its local position differs from the world one.
+    engine::GameObject& holder = object("Holder", {1, 2, 0});
+    engine::GameObject& cross = object("cross", {}, &holder);
+    auto* icon = cross.addComponent<engine::SpriteRenderer>();
+    cross.setActive(false);
+    level->falseIcon.reset(icon);
+    struct Case {
+        bool sequence;
+        std::vector<engine::Vec3> stroke;
+        engine::Vec2 centre;  // of the stroke's box, world units
+    };
+    const Case cases[] = {
+        // Around the second target while the first is current.
+        {true, strokeAround(0, 10), {-0.45f, 0.5f}},
+        // Mostly far from every target.
+        {false, strokeAround(0, 3, 7), {(-0.9f + 10.6f) / 2, (0.5f + 5) / 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence ? "sequence" : "any order");
+        cross.setActive(false);
+        DataManager::SetFalseAmount(0);
+        level->isSequence = c.sequence;
+        judge(c.stroke);
+        EXPECT_THAT(solved(), testing::ElementsAre(false, false, false));
+        EXPECT_EQ(mistakes(), 1);
+        EXPECT_TRUE(cross.activeSelf());
+        const engine::Vec3 at = cross.transform().position();
+        EXPECT_NEAR(at.x, c.centre.x, 1e-4);
+        EXPECT_NEAR(at.y, c.centre.y, 1e-4);
+        EXPECT_EQ(effects().back(), "wrong");
+    }
+    // A second miss while the cross is still up counts once more, through the warning.
+    judge(strokeAround(0, 3, 7));
+    EXPECT_EQ(mistakes(), 2);
+}
+
 TEST_F(LevelMultiDrawTest, StrokesAreCapturedFromThePointer) {
     level->isSequence = true;
     const std::int64_t f = engine.frameCount() + 1;
