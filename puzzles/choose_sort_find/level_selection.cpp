@@ -1,5 +1,7 @@
 #include "puzzles/choose_sort_find/level_selection.h"
 
+#include <memory>
+
 #include "ads/advertisements.h"
 #include "audio/sound_ex.h"
 #include "audio/sound_manager.h"
@@ -37,19 +39,25 @@ void SelectItem::onMouseDown() {
     Tovani::Ads::Advertisements* ads = Tovani::Ads::Advertisements::Instance();
     if (!ads) return;
     engine::Ref<SelectItem> self(this);
+    // With ads off the facade pays out at once, inside this press; a video
+    // that plays pays out later, when it is closed.
+    auto asking = std::make_shared<bool>(true);
     ads->ShowRewardedVideo(
-        [self](bool earned) {
+        [self, asking](bool earned) {
             // A video closed before its reward does not take the answer.
             if (!earned) return;
-            if (SelectItem* item = self.get()) item->select();
+            if (SelectItem* item = self.get()) item->select(!*asking);
         },
         kAdsPlacement);
+    *asking = false;
 }
 
-void SelectItem::select() {
+void SelectItem::select(bool afterVideo) {
     selectEvent.invoke(isCorrect);
     const auto subscribers = onClick;
+    afterVideo_ = afterVideo;
     for (const auto& subscriber : subscribers) subscriber(isCorrect);
+    afterVideo_ = false;
     if (engine::GameObject* mark = check.get()) mark->setActive(true);
     if (isOnce) interact = false;
     if (!dataAnimation.skeletonAnimation) return;
@@ -123,8 +131,10 @@ engine::Vec3 LevelSelection::answerPosition(int index) const {
 }
 
 void LevelSelection::Check(bool correct, int index) {
-    if (pressOnUi()) return;
     const int count = static_cast<int>(selectionItem.size());
+    const SelectItem* reporter =
+        index >= 0 && index < count ? selectionItem[static_cast<std::size_t>(index)].get() : nullptr;
+    if (!(reporter && reporter->reportingAfterVideo()) && pressOnUi()) return;
     engine::Ref<LevelSelection> self(this);
     if (isSequence) {
         if (currentIndex == count) return;

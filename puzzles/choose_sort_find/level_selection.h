@@ -37,11 +37,17 @@ public:
 
     void SetInterect(bool value) { interact = value; }
     void onMouseDown() override;
+    // True while the answer reports a taking that a rewarded video paid out
+    // after the press that asked for it: the press then in hand, if any, is
+    // the video's own (its close button), not a tap on the level.
+    bool reportingAfterVideo() const { return afterVideo_; }
 
     std::string typeName() const override { return "SelectItem"; }
 
 private:
-    void select();
+    void select(bool afterVideo = false);
+
+    bool afterVideo_ = false;
 };
 
 // An answer chosen by releasing the `check` object near it.

@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ScriptForNoLevel",
               [](ValidateFaultTest& t) {
                   fs::copy_file(t.at("assets/levels/Level2.solution.json"),
-                                t.at("assets/levels/Level5.solution.json"));
+                                t.at("assets/levels/Level999.solution.json"));
               },
-              "levels/Level5.solution.json", "a solution script for no level"}),
+              "levels/Level999.solution.json", "a solution script for no level"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameRunTest, ValidateReportsEveryFaultNotOnlyTheFirst) {

@@ -184,6 +184,29 @@ TEST_F(LevelSelectionTest, AnAnswerBehindAVideoIsTakenOnlyWhenTheVideoPaysOut) {
     EXPECT_EQ(provider->rewarded.size(), 2u);
 }
 
+// The stand-in ads pay out when their panel's "Close Ad" button is pressed: the
+// press then in hand is on the UI, but it is the video's, not the answer's.
+TEST_F(LevelSelectionTest, AVideoThatPaysOutDuringAPressOnTheUiStillTakesTheAnswer) {
+    ads_testing::FakeAds* provider = nullptr;
+    ads_testing::makeFacade(engine, true, &provider);
+    SelectItem* item = answer({0, 0, 0}, true);
+    item->needShowAds = true;
+    begin();
+    tap({0, 0, 0});
+    uiButtonAt({2, 3, 0});
+    const std::int64_t f = engine.frameCount() + 1;
+    downAt(f, {2, 3, 0});
+    runTo(f + 1);
+    ASSERT_TRUE(GameManager::IsClickOnUi);
+    provider->finishVideo(true);
+    upAt(f + 1, {2, 3, 0});
+    runTo(f + 2);
+    EXPECT_EQ(selects[0], 1);
+    runSeconds(1);
+    EXPECT_TRUE(level->endLevel);
+    EXPECT_EQ(mistakes(), 0);
+}
+
 TEST_F(LevelSelectionTest, WithAdsOffAnAnswerBehindAVideoIsTakenAtOnce) {
     ads_testing::makeFacade(engine, false);
     SelectItem* item = answer({0, 0, 0}, true);
