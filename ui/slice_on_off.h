@@ -27,7 +27,8 @@ public:
     engine::Ref<engine::RectTransform> pointOff;
     // Optional.
     engine::Ref<engine::Text> status;
-    // Called when the knob has reached the off (on) mark after a click or SetOn.
+    // Called when the knob has reached the on mark (onClickOn) or the off mark
+    // (onClickOff) after a click or SetOn.
     std::function<void()> onClickOn;
     std::function<void()> onClickOff;
 
