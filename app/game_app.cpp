@@ -6,6 +6,7 @@
 #include "core/scene_flow_settings.h"
 #include "core/scene_trace.h"
 #include "levelflow/single_level_play.h"
+#include "ui/cheat_popup.h"
 
 #include <algorithm>
 #include <csignal>
@@ -369,6 +370,7 @@ int runGame(const Options& options, RunHooks& hooks) {
         }
         eng.setService(std::make_shared<SingleLevelPlay>(SingleLevelPlay{options.level}));
     }
+    if (options.cheats) eng.setService(std::make_shared<DebugCheats>());
     auto scenes = std::make_shared<engine::SceneManager>(eng, *assets);
     eng.setService(scenes);
     installSceneTrace(eng);

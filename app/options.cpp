@@ -63,6 +63,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
     auto* validate = cli.add_flag("--validate", o.validate,
                                   "Read every asset file as the game does, print each error with its "
                                   "file and field, and exit (status 4 when there is one)");
+    cli.add_flag("--cheats", o.cheats,
+                 "Offer the debug panel that jumps to any level of the play order (a button on the "
+                 "HUD); a debug build always offers it");
     std::string autoplay;
     auto* autoplayOption =
         cli.add_option("--autoplay", autoplay,

@@ -34,6 +34,8 @@ struct Options {
     // --validate: read every asset file and report each error.
     bool validate = false;
     AutoplayMode autoplay = AutoplayMode::Off;
+    // --cheats: the debug level-jump panel and its HUD button (always there in a debug build).
+    bool cheats = false;
 };
 
 struct ParseResult {

@@ -9,6 +9,7 @@
 #include "levelflow/level_manager.h"
 #include "levelflow/mask_manager.h"
 #include "levelflow/no_level_notice.h"
+#include "levelflow/select_level_pop_up.h"
 #include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/tap_to_win_level.h"
 #include "platform/engine/assets/registry.h"
@@ -92,6 +93,20 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .op("ChangeState", &HintButton::ChangeState)
         .op("SwitchIcon", &HintButton::SwitchIcon);
     registry.add<HintPopup>("HintPopup").base<UIPopup>().ref("text", &HintPopup::text);
+    registry.add<SelectLevelSlot>("SelectLevelSlot")
+        .ref("playSound", &SelectLevelSlot::playSound)
+        .ref("uINormal", &SelectLevelSlot::uINormal)
+        .ref("uICurrentLevel", &SelectLevelSlot::uICurrentLevel)
+        .ref("uILock", &SelectLevelSlot::uILock)
+        .ref("levelText", &SelectLevelSlot::levelText)
+        .field("level", &SelectLevelSlot::level)
+        .op("OnClick", &SelectLevelSlot::OnClick);
+    registry.add<SelectLevelPopUp>("SelectLevelPopUp")
+        .base<UIPopup>()
+        .ref("scrollRect", &SelectLevelPopUp::scrollRect)
+        .ref("parentSlot", &SelectLevelPopUp::parentSlot)
+        .field("slotPrefab", &SelectLevelPopUp::slotPrefab)
+        .op("Close", &SelectLevelPopUp::Close);
     registry.add<BrainLabel>("BrainLabel")
         .ref("brain", &BrainLabel::brain)
         .ref("iconTemplate", &BrainLabel::iconTemplate)

@@ -15,7 +15,7 @@
 #include "platform/engine/ui/ui_button.h"
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "progress/data_manager.h"
-#include "ui/select_level_pop_up.h"
+#include "levelflow/select_level_pop_up.h"
 #include "ui/ui_manager.h"
 
 using Tovani::Ads::Advertisements;

@@ -1,10 +1,17 @@
 #include "ui/popups_registration.h"
 
 #include "platform/engine/assets/registry.h"
+#include "platform/engine/ui/ui_toggle.h"
+#include "ui/back_close.h"
 #include "ui/base_dialog.h"
+#include "ui/cheat_popup.h"
+#include "ui/easy_setting.h"
 #include "ui/base_pop_up.h"
 #include "ui/dialog_manager.h"
 #include "ui/main_popup.h"
+#include "ui/setting_popup.h"
+#include "ui/settings_dialog.h"
+#include "ui/slice_on_off.h"
 #include "ui/tool.h"
 #include "ui/transition_popup.h"
 #include "ui/ui_manager.h"
@@ -79,4 +86,42 @@ void registerPopupComponents(engine::ComponentRegistry& r) {
         .op("OpenRateGame", &DialogManager::OpenRateGame)
         .op("OpenSettingsGame", &DialogManager::OpenSettingsGame)
         .op("OpenConsentFlow", &DialogManager::OpenConsentFlow);
+
+    r.add<SliceOnOff>("SliceOnOff")
+        .base<engine::Toggle>()
+        .ref("circle", &SliceOnOff::circle)
+        .ref("bgSlice", &SliceOnOff::bgSlice)
+        .ref("pointOn", &SliceOnOff::pointOn)
+        .ref("pointOff", &SliceOnOff::pointOff)
+        .ref("status", &SliceOnOff::status)
+        .op("SetOn", &SliceOnOff::SetOn);
+    r.registerEnum<EasySetting::Type>("EasySetting.Type", {{"Sfx", EasySetting::Type::Sfx},
+                                                            {"Music", EasySetting::Type::Music},
+                                                            {"Vibrate", EasySetting::Type::Vibrate}});
+    r.add<EasySetting>("EasySetting")
+        .field("settingType", &EasySetting::type)
+        .field("reverse", &EasySetting::reverse)
+        .callbacks("on", &EasySetting::on)
+        .callbacks("off", &EasySetting::off);
+    r.add<SettingPopup>("SettingPopup")
+        .base<UIPopup>()
+        .ref("sliceMusic", &SettingPopup::sliceMusic)
+        .ref("sliceSound", &SettingPopup::sliceSound)
+        .ref("sliceVibrate", &SettingPopup::sliceVibrate)
+        .op("Close", &SettingPopup::Close);
+    r.add<SettingsDialog>("SettingsDialog")
+        .base<BaseDialog>()
+        .ref("soundToggle", &SettingsDialog::soundToggle)
+        .ref("vibrationToggle", &SettingsDialog::vibrationToggle)
+        .ref("soundToggleOffGraphic", &SettingsDialog::soundToggleOffGraphic)
+        .ref("soundToggleOnGraphic", &SettingsDialog::soundToggleOnGraphic)
+        .ref("vibrationToggleOffGraphic", &SettingsDialog::vibrationToggleOffGraphic)
+        .ref("vibrationToggleOnGraphic", &SettingsDialog::vibrationToggleOnGraphic);
+    r.add<BackClose>("BackClose").base<BackObj>().callbacks("onBack", &BackClose::onBack);
+    r.add<CheatPopup>("CheatPopup")
+        .ref("Scroll", &CheatPopup::Scroll)
+        .field("levelKeys", &CheatPopup::levelKeys)
+        .op("Open", &CheatPopup::Open)
+        .op("Close", &CheatPopup::Close);
+    r.add<CheatButton>("CheatButton").ref("panel", &CheatButton::panel).op("Open", &CheatButton::Open);
 }

@@ -41,6 +41,11 @@ TEST(OptionsTest, ReadsTheAuthoringOptions) {
     r = parse({"--validate", "--assets", "a"});
     ASSERT_EQ(r.exitCode, -1) << r.output;
     EXPECT_TRUE(r.options.validate);
+    EXPECT_FALSE(r.options.cheats);
+
+    r = parse({"--cheats", "--headless"});
+    ASSERT_EQ(r.exitCode, -1) << r.output;
+    EXPECT_TRUE(r.options.cheats);
 
     // Autoplay always runs headless; a bare --autoplay plays the solutions.
     const std::pair<std::vector<const char*>, app::AutoplayMode> modes[] = {

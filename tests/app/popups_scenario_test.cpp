@@ -478,4 +478,63 @@ TEST_F(PopupsScenarioTest, ThreeLevelsInARowFollowTheRoadOfALevel) {
         EXPECT_NEAR(hides[i + 1]["t"].get<double>() - shows[i]["t"].get<double>(), 0.5, 0.04) << i;
 }
 
+// The HUD's level and settings buttons in the shipped scene: the grid replays
+// a solved level, the back key closes the popups, and a settings switch
+// writes its flag through.
+TEST_F(PopupsScenarioTest, TheLevelGridReplaysASolvedLevelAndTheBackKeyClosesThePanels) {
+    storePrefs("data", {{"IsDoneTutorial", 1}, {"CurrentLevel", 2}, {"CurrentLevelDisplayKey", 2},
+                        {"levelUnlockAmount", 5}});
+    Trace trace = play("grid", R"([
+      {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
+      {"click": "Levels Button"},
+      {"wait": 0.5},
+      {"key": "escape"},
+      {"waitFor": {"kind": "popup", "name": "SelectLevelPopUp", "action": "hide", "timeout": 2}},
+      {"wait": 0.3},
+      {"click": "Levels Button"},
+      {"wait": 0.5},
+      {"click": "Slot 2"},
+      {"waitFor": {"kind": "level", "action": "started", "index": 1, "timeout": 5}},
+      {"wait": 0.5},
+      {"click": "Settings Button"},
+      {"wait": 0.5},
+      {"click": "Sound Switch"},
+      {"wait": 0.3},
+      {"key": "escape"},
+      {"waitFor": {"kind": "popup", "name": "SettingPopup", "action": "hide", "timeout": 2}},
+      {"quit": true}
+    ])");
+    EXPECT_EQ(countOf(trace, {{"kind", "popup"}, {"name", "SelectLevelPopUp"}, {"action", "show"}}), 2);
+    EXPECT_EQ(countOf(trace, {{"kind", "level"}, {"action", "started"}, {"key", "Level3"}}), 1);
+    EXPECT_EQ(countOf(trace, {{"kind", "prefs"}, {"key", "CurrentLevel"}, {"value", 1}}), 1);
+    EXPECT_EQ(countOf(trace, {{"kind", "prefs"}, {"key", "CurrentLevelDisplayKey"}, {"value", 1}}), 1);
+    // A replay leaves the solved count alone (and the next launch starts at the frontier).
+    const json prefs = storedPrefs();
+    EXPECT_EQ(prefs["levelUnlockAmount"], 5);
+    EXPECT_EQ(prefs["CurrentLevel"], 5);
+    EXPECT_EQ(prefs["sound"], 1);
+}
+
+// The debug level-jump panel is offered with --cheats and never in a
+// player's default (release) run.
+TEST_F(PopupsScenarioTest, TheDebugPanelComesOnlyWithTheCheatsFlag) {
+    const char* script = R"([
+      {"waitFor": {"kind": "level", "action": "started", "index": 2, "timeout": 20}},
+      {"click": "Debug Button"},
+      {"wait": 0.3},
+      {"click": "Cheat Row"},
+      {"waitFor": {"kind": "level", "action": "started", "index": 0, "timeout": 5}},
+      {"quit": true}
+    ])";
+    storePrefs("cheats", {{"IsDoneTutorial", 1}, {"CurrentLevel", 2}, {"CurrentLevelDisplayKey", 2}});
+    Trace trace = play("cheats", script, "", "cheats", {}, "--cheats");
+    EXPECT_EQ(countOf(trace, {{"kind", "level"}, {"action", "started"}, {"key", "Level2"}}), 1);
+#ifdef NDEBUG
+    storePrefs("player", {{"IsDoneTutorial", 1}, {"CurrentLevel", 2}, {"CurrentLevelDisplayKey", 2}});
+    write("player.json", script);
+    auto r = runGame("--headless --max-seconds 20 --script '" + path("player.json") + "' " + dataArg("player"));
+    EXPECT_EQ(r.status, 3) << "the button is not there to click:\n" << r.output;
+#endif
+}
+
 }  // namespace

@@ -14,7 +14,7 @@
 #include "core/observer_name.h"
 #include "levelflow/level_loop_fixture.h"
 #include "progress/data_manager.h"
-#include "ui/select_level_pop_up.h"
+#include "levelflow/select_level_pop_up.h"
 
 using testing::ElementsAre;
 using testing::IsEmpty;

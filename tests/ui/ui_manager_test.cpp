@@ -15,6 +15,7 @@
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "ui/effects_registration.h"
 #include "ui/popups_registration.h"
+#include "ui/setting_popup.h"
 #include "ui/ui_animation.h"
 #include "ui_fixture.h"
 
@@ -39,11 +40,6 @@ public:
 class PlainPopup : public UIPopup {
 public:
     std::string typeName() const override { return "PlainPopup"; }
-};
-
-class SettingPopup : public UIPopup {
-public:
-    std::string typeName() const override { return "SettingPopup"; }
 };
 
 engine::ComponentRegistry& testRegistry() {

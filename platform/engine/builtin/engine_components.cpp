@@ -33,6 +33,7 @@
 #include "platform/engine/ui/ui_grid_layout.h"
 #include "platform/engine/ui/ui_image.h"
 #include "platform/engine/ui/ui_rect_mask.h"
+#include "platform/engine/ui/ui_recycling_list.h"
 #include "platform/engine/ui/ui_rect_transform.h"
 #include "platform/engine/ui/ui_scroll_view.h"
 #include "platform/engine/ui/ui_text.h"
@@ -450,6 +451,7 @@ void registerUi(ComponentRegistry& r) {
         .field("fitHeight", &GridLayout::fitHeight);
 
     addComponent<RectMask>(r, "RectMask");
+    addComponent<RecyclingList>(r, "RecyclingList").field("itemPrefab", &RecyclingList::itemPrefab);
 
     auto skeleton = addComponent<SkeletonGraphic>(r, "SkeletonGraphic");
     skeletonFields(skeleton);
