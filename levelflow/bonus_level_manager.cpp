@@ -390,7 +390,7 @@ void BonusLevelManager::refreshLabels() {
         title->setText("BONUS " + std::to_string(currentIndex + 1) + " / " + std::to_string(count));
     if (engine::Text* erasers = labelErasers.get()) {
         const LevelBonusSaveInfo* info = entry(currentIndex);
-        erasers->setText(info ? "x " + std::to_string(info->eraserAmount) : "");
+        erasers->setText(!info ? "" : info->isComplete ? "done" : "x " + std::to_string(info->eraserAmount));
     }
 }
 
