@@ -8,6 +8,7 @@
 #include "levelflow/level_manager.h"
 #include "platform/engine/animation/tween.h"
 #include "platform/engine/assets/assets.h"
+#include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/trace.h"
@@ -33,6 +34,7 @@ int startErasers(std::size_t index) { return index == 0 ? 2 : 1; }
 }  // namespace
 
 void BonusLevelManager::start() {
+    started_ = true;
     // 1. The area's button only with the bonus switch on.
     setButton(btnshow, bonusSwitchOn());
     // 2. The frame waits at a third of its size.
@@ -40,10 +42,29 @@ void BonusLevelManager::start() {
         startGPSize = frame->transform().localScale();
         frame->transform().setLocalScale(startGPSize * (1.0f / 3.0f));
     }
+    // The bonus level files are read and their pictures drawn on the loading
+    // threads; the copies are made when they are in (or at once, should the
+    // level manager ask before that).
+    loadDatabase();
+    if (engine::Assets* assets = engine().service<engine::Assets>())
+        for (const LevelBonusData& data : database.levelBonusDatas)
+            loads_.push_back(assets->loadResourceAsync(data.levelObject.assetKey, engine::ObjectTemplate::kKind));
+    startRoutine(readyWhenLoaded());
+}
+
+engine::Routine BonusLevelManager::readyWhenLoaded() {
+    for (engine::AssetHandle& load : loads_) co_await load;
+    ensureReady();
+}
+
+void BonusLevelManager::ensureReady() {
+    if (!started_ || ready_) return;
+    ready_ = true;
     // 3. The record; the copies first, since the record's first build takes
     // the layer counts from them.
-    loadDatabase();
     spawnLevels();
+    for (engine::AssetHandle& load : loads_) load.release();
+    loads_.clear();
     levelBonusSave = DataManager::GetLevelUnlockSave(database);
     reconcileSave();
     if (unlockEarned()) save();
@@ -247,6 +268,7 @@ void BonusLevelManager::ToolStep(int index) {
 }
 
 void BonusLevelManager::Show() {
+    ensureReady();
     const int stored = DataManager::currentLevelBonus();
     if (stored < 0 || stored >= static_cast<int>(levelBonus.size())) {
         engine::logWarning("BonusLevelManager: no bonus level is unlocked to show");
@@ -281,6 +303,7 @@ void BonusLevelManager::Show() {
 }
 
 void BonusLevelManager::Close() {
+    ensureReady();
     setButton(btnshow, true);
     if (engine::Canvas* canvas = canvasUI.get()) canvas->setEnabled(true);
     if (engine::GameObject* frame = graphic.get()) {
@@ -306,6 +329,7 @@ void BonusLevelManager::Close() {
 }
 
 void BonusLevelManager::OnClickNextLeft() {
+    ensureReady();
     if (currentIndex <= 0) return;
     --currentIndex;
     setButton(btnNextRight, true);
@@ -316,6 +340,7 @@ void BonusLevelManager::OnClickNextLeft() {
 }
 
 void BonusLevelManager::OnClickNextRight() {
+    ensureReady();
     // Only onto an unlocked bonus level: the button is hidden before any other.
     if (!isUnlocked(currentIndex + 1) || !levelAt(currentIndex + 1)) return;
     setButton(btnNextLeft, true);
@@ -327,6 +352,7 @@ void BonusLevelManager::OnClickNextRight() {
 }
 
 void BonusLevelManager::AddEraserAmount() {
+    ensureReady();
     Tovani::Ads::Advertisements* ads = Tovani::Ads::Advertisements::Instance();
     if (!ads) return;
     const int index = currentIndex;
@@ -371,6 +397,7 @@ void BonusLevelManager::OnLevelCompleteOnLayer() {
 }
 
 void BonusLevelManager::UnLockNewLevelBonus() {
+    ensureReady();
     LevelBonusSaveInfo* info = entry(DataManager::currentLevelBonus());
     bool changed = info && !info->isUnlock;
     if (info) info->isUnlock = true;
@@ -378,7 +405,8 @@ void BonusLevelManager::UnLockNewLevelBonus() {
     if (changed) save();
 }
 
-bool BonusLevelManager::CheckCanUnlockNextLevelBonus() const {
+bool BonusLevelManager::CheckCanUnlockNextLevelBonus() {
+    ensureReady();
     return DataManager::currentLevelBonus() < static_cast<int>(levelBonusSave.levelBonusSaveInfos.size());
 }
 

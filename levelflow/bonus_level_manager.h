@@ -18,7 +18,9 @@
 #include "core/singleton_mono_behavier.h"
 #include "levelflow/level_bonus.h"
 #include "levelflow/level_controller.h"
+#include "platform/engine/assets/assets.h"
 #include "platform/engine/core/event.h"
+#include "platform/engine/core/routine.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/math.h"
 #include "progress/level_bonus_database.h"
@@ -79,6 +81,8 @@ public:
     bool isFirstShow = false;
     // The area is open.
     bool isShown() const { return shown_; }
+    // The bonus level files are in and the copies made.
+    bool isReady() const { return ready_; }
 
     // Opens the area on the stored current bonus level.
     void Show();
@@ -93,7 +97,7 @@ public:
     // Unlocks the entry at the stored currentLevelBonus (and any earned before it).
     void UnLockNewLevelBonus();
     // Stored currentLevelBonus is below the number of save entries.
-    bool CheckCanUnlockNextLevelBonus() const;
+    bool CheckCanUnlockNextLevelBonus();
 
     std::string typeName() const override { return "BonusLevelManager"; }
 
@@ -102,6 +106,11 @@ protected:
     void onDestroy() override;
 
 private:
+    engine::Routine readyWhenLoaded();
+    // The copies, the record and the buttons as the stored state has them;
+    // once, when the bonus level files are in (the first call that needs
+    // them waits for the files).
+    void ensureReady();
     void loadDatabase();
     void spawnLevels();
     void reconcileSave();
@@ -119,5 +128,8 @@ private:
     void trace(const char* action);
 
     bool shown_ = false;
+    bool started_ = false;
+    bool ready_ = false;
+    std::vector<engine::AssetHandle> loads_;
     engine::SubscriptionId leftClick_ = 0, rightClick_ = 0;
 };

@@ -46,6 +46,7 @@ protected:
         for (auto* ref : {&bonus->btnshow, &bonus->btnNextLeft, &bonus->btnNextRight, &bonus->btnAddEraser})
             ref->reset(engine.createObject("Button").addComponent<engine::Button>());
         startLoop([](LevelManager& lm) { lm.levelShowLevelBonus = {2}; });
+        EXPECT_TRUE(runUntil([&] { return bonus->isReady(); }));
         return *bonus;
     }
     static bool shown(const engine::Ref<engine::Button>& button) {
@@ -160,7 +161,7 @@ TEST_F(BonusAreaTest, TheLastLayerCompletesTheEntryAndEveryLaterVisitShowsTheFin
     bonus = makeBonusManager();
     for (auto* ref : {&bonus->btnshow, &bonus->btnNextLeft, &bonus->btnNextRight, &bonus->btnAddEraser})
         ref->reset(engine.createObject("Button").addComponent<engine::Button>());
-    run(2);
+    ASSERT_TRUE(runUntil([&] { return bonus->isReady(); }));
     bonus->Show();
     run(2);
     for (auto& layer : level(0).multiErase2D) EXPECT_FALSE(layer->gameObject().activeSelf());
@@ -308,11 +309,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, 4, true, false, 2}, {1, 4, false, false, 1}, {2, 4, false, false, 1}}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BonusAreaTest, AskedBeforeItsFilesAreInTheManagerWaitsForThemInsteadOfAnsweringEmpty) {
+    configure("2, 3, 9", true);
+    bonus = makeBonusManager();
+    engine.tick();  // started: the bonus level files are on their way in
+    DataManager::SetCurrentLevelBonus(0);
+    EXPECT_TRUE(bonus->CheckCanUnlockNextLevelBonus());
+    EXPECT_TRUE(bonus->isReady());
+    EXPECT_EQ(bonus->levelBonusSave.levelBonusSaveInfos.size(), 3u);
+    bonus->UnLockNewLevelBonus();
+    EXPECT_THAT(unlockedBonus(*bonus), ElementsAre(0));
+}
+
 TEST_F(BonusAreaTest, ABonusDatabaseThatCannotBeReadLeavesTheAreaEmptyWithAnError) {
     configure("2, 3, 9", true);
     bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
     bonus->levelBonusDatabase = "Bonus/Missing";
     startLoop();
+    ASSERT_TRUE(runUntil([&] { return bonus->isReady(); }));
     EXPECT_TRUE(bonus->levelBonus.empty());
     // As the level manager asks, once the solve has moved the counter.
     DataManager::SetCurrentLevelBonus(0);
