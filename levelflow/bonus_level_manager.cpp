@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/advertisements.h"
+#include "core/back_obj.h"
 #include "core/observer.h"
 #include "core/observer_name.h"
 #include "levelflow/level_manager.h"
@@ -70,8 +71,18 @@ void BonusLevelManager::ensureReady() {
     if (unlockEarned()) save();
     const int stored = DataManager::currentLevelBonus();
     currentIndex = stored;
-    // 4. Browsing.
+    // 4. Browsing; and the back key closes the area as its close button does
+    // (when the area's UI is a panel of the scene's back stack).
     engine::Ref<BonusLevelManager> self(this);
+    if (UIPopup* popup = levelBonusPopup.get())
+        if (auto* back = popup->getComponent<BackObj>())
+            back->actionDoOff = [self] {
+                // After the panel's own close step, not inside it.
+                if (BonusLevelManager* m = self.get())
+                    m->engine().callDeferred([self] {
+                        if (BonusLevelManager* later = self.get(); later && later->isShown()) later->Close();
+                    });
+            };
     if (engine::Button* left = btnNextLeft.get())
         leftClick_ = left->onClick.subscribe([self] {
             if (BonusLevelManager* m = self.get()) m->OnClickNextLeft();

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "ads/advertisements.h"
+#include "core/back_obj.h"
+#include "core/base_scene.h"
 #include "core/observer.h"
 #include "core/observer_name.h"
 #include "level_loop_fixture.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/ui/ui_button.h"
 #include "progress/data_manager.h"
+#include "ui/level_bonus_popup.h"
 
 namespace levelflow_test {
 namespace {
@@ -39,10 +42,11 @@ protected:
         DataManager::StringLevelBonus(save);
     }
     // The main scene's loop with a bonus area whose buttons are plain objects.
-    BonusLevelManager& start(bool bonusSwitch = true) {
+    BonusLevelManager& start(bool bonusSwitch = true, const std::function<void(BonusLevelManager&)>& wire = {}) {
         configure("2, 3, 9", bonusSwitch);
         DataManager::SetIsDoneTutorials(true);
         bonus = makeBonusManager();
+        if (wire) wire(*bonus);
         for (auto* ref : {&bonus->btnshow, &bonus->btnNextLeft, &bonus->btnNextRight, &bonus->btnAddEraser})
             ref->reset(engine.createObject("Button").addComponent<engine::Button>());
         startLoop([](LevelManager& lm) { lm.levelShowLevelBonus = {2}; });
@@ -232,6 +236,38 @@ TEST_F(BonusAreaTest, ClosingRightAfterAFirstUnlockNotifiesOnceAndRestartsTheLev
     EXPECT_EQ(watcher.heard, 1);
     Observer::Instance().RemoveObserver(ObserverName::ON_CLOSE_LEVEL_BONUS,
                                         CallBackObserver(&watcher, &Watcher::OnTopic));
+}
+
+TEST_F(BonusAreaTest, TheBackKeyClosesTheAreaAsItsCloseButtonDoes) {
+    engine.createObject("Main").addComponent<BaseScene>();
+    engine::GameObject& ui = engine.createObject("Bonus UI");
+    ui.setActive(false);
+    auto* popup = ui.addComponent<LevelBonusPopup>();
+    ui.addComponent<BackObj>();
+    store(0, {{0, 4, true, false, 2}, {1, 4, false, false, 1}, {2, 4, false, false, 1}});
+    BonusLevelManager& b = start(true, [popup](BonusLevelManager& m) { m.levelBonusPopup.reset(popup); });
+    auto pressBack = [&] {
+        input->keyPress(engine.frameCount() + 1, engine::Key::Escape);
+        run(3);
+    };
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "back key" : "close button");
+        const std::size_t startedBefore = levelKeys("started").size();
+        b.Show();
+        run(2);
+        ASSERT_TRUE(ui.activeSelf());
+        if (byKey)
+            pressBack();
+        else
+            b.Close();
+        EXPECT_FALSE(b.isShown());
+        EXPECT_FALSE(ui.activeSelf());
+        ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == startedBefore + 1; }));
+        // Closed either way, the panel has left the back stack: the key now
+        // reaches the scene, and the area stays closed.
+        pressBack();
+        EXPECT_EQ(popupEvents("BonusLevelManager", "hide"), byKey ? 1 : 2);
+    }
 }
 
 TEST_F(BonusAreaTest, ReopeningMidLevelHidesTheFinishedLayersAndOutlinesTheNext) {
