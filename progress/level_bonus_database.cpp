@@ -1,5 +1,6 @@
 #include "progress/level_bonus_database.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/assets.h"
@@ -58,11 +59,34 @@ std::optional<LevelBonusDatabase> LevelBonusDatabase::Read(const std::string& te
     return database;
 }
 
+namespace {
+
+// The file a bonus level's resource path names: listed in the catalogue, or
+// the path plus ".json" in the resource folder.
+bool resourceFileExists(const engine::Assets& assets, const std::string& path) {
+    const engine::Catalogue& catalogue = assets.catalogue();
+    std::string file = catalogue.resourceFolder() + "/" + path + ".json";
+    if (const engine::CatalogueEntry* listed = catalogue.resource(path)) file = listed->path;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(assets.root() / file, ec);
+}
+
+}  // namespace
+
 void registerBonusDatabaseAssetKind(engine::Assets& assets) {
     assets.registerLoader(LevelBonusDatabaseAsset::kKind, {}, [](const engine::AssetSource& s) {
         std::string error;
         auto database = LevelBonusDatabase::Read(s.bytes, s.file, error);
         if (!database) throw engine::AssetError(error);
+        for (std::size_t i = 0; i < database->levelBonusDatas.size(); ++i) {
+            const std::string& path = database->levelBonusDatas[i].levelObject.assetKey;
+            if (!resourceFileExists(s.assets, path))
+                throw engine::AssetError(s.file + ": levelBonusDatas[" + std::to_string(i) +
+                                         "].levelObject: no resource '" + path + "' (no file " +
+                                         s.assets.displayName(s.assets.catalogue().resourceFolder() + "/" +
+                                                              path + ".json") +
+                                         ", and the catalogue lists none)");
+        }
         return std::static_pointer_cast<const engine::Asset>(
             std::make_shared<LevelBonusDatabaseAsset>(std::move(*database)));
     });

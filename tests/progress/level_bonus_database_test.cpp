@@ -1,6 +1,13 @@
 #include "progress/level_bonus_database.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/assets/assets.h"
+#include "platform/engine/core/engine.h"
 
 namespace {
 
@@ -65,5 +72,50 @@ INSTANTIATE_TEST_SUITE_P(
         BadDatabase{"EntryUnknownMember", R"({"levelBonusDatas": [{"level": 0, "levelObject": "A", "layers": 4}]})",
                     "bonus/database.json: levelBonusDatas[0].layers: unknown member"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Through the asset service: every bonus level the database names must be a
+// file of the assets folder, so a misspelt path is reported where it is written.
+TEST(LevelBonusDatabaseAssetTest, NamesABonusLevelWithoutAFileWhereItIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bonus_database_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "resources" / "Bonus");
+    fs::create_directories(dir / "bonus");
+    std::ofstream(dir / "catalogue.json") << R"({"resourceFolder": "resources", "resources": {
+        "Bonus/Database": {"path": "bonus/database.json", "kind": "bonusdatabase"},
+        "Bonus/Listed": "bonus/listed.json"}})";
+    std::ofstream(dir / "resources" / "Bonus" / "Gift.json") << R"({"objects": [{"name": "Gift"}]})";
+    std::ofstream(dir / "bonus" / "listed.json") << R"({"objects": [{"name": "Listed"}]})";
+    struct Case {
+        const char* database;
+        const char* error;  // empty: reads
+    };
+    for (Case c : {Case{R"({"levelBonusDatas": [{"level": 0, "levelObject": "Bonus/Gift"},
+                                                {"level": 1, "levelObject": "Bonus/Listed"}]})", ""},
+                   Case{R"({"levelBonusDatas": [{"level": 0, "levelObject": "Bonus/Gift"},
+                                                {"level": 1, "levelObject": "Bonus/Gfit"}]})",
+                        "bonus/database.json: levelBonusDatas[1].levelObject: no resource 'Bonus/Gfit'"}}) {
+        SCOPED_TRACE(c.database);
+        std::ofstream(dir / "bonus" / "database.json") << c.database;
+        engine::Engine engine;
+        auto opened = engine::Assets::open(engine, dir);
+        ASSERT_TRUE(opened.value) << opened.error;
+        registerBonusDatabaseAssetKind(*opened.value);
+        std::string error;
+        auto db = opened.value->loadAs<LevelBonusDatabaseAsset>("Bonus/Database", &error);
+        if (std::string(c.error).empty()) {
+            ASSERT_TRUE(db) << error;
+            EXPECT_EQ(db->database().levelBonusDatas.size(), 2u);
+        } else {
+            EXPECT_FALSE(db);
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    fs::remove_all(dir);
+}
 
 }  // namespace
