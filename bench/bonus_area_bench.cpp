@@ -1,8 +1,8 @@
-// What the bonus area costs: reading one shipped bonus level file (parse,
-// check and drawing its sprites; once per run, on a loading thread), building
-// one copy of it from the read file (on the main thread, once per run when the
-// files are in), and waking a copy when the area opens (each of its four
-// layers makes its erasable copy; main thread, in the frame of the opening).
+// What the bonus area costs for each unlocked bonus level: reading its file
+// (parse, check and drawing its sprites; once per run, on a loading thread),
+// building one copy of it from the read file (on the main thread, once per
+// run), and waking the copy when the area opens (each of its four layers
+// makes its erasable copy; main thread, in the frame of the opening).
 
 #include <benchmark/benchmark.h>
 

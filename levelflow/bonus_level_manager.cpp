@@ -11,6 +11,7 @@
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/json_text.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/trace.h"
 #include "platform/engine/render/sprite_mask.h"
@@ -32,46 +33,87 @@ bool bonusSwitchOn() {
 
 int startErasers(std::size_t index) { return index == 0 ? 2 : 1; }
 
+// The layer count of a bonus level file, read from its text: the number of
+// entries of multiErase2D of the LevelBonus on its root; -1, with `why`, when
+// the file has no such list.
+int countLayers(engine::Assets& assets, const std::string& resourcePath, std::string& why) {
+    engine::LoadResult text = assets.load(resourcePath, engine::TextAsset::kKind);
+    auto read = text.as<engine::TextAsset>();
+    if (!read) {
+        why = text.error.empty() ? resourcePath + ": cannot be read" : text.error;
+        return -1;
+    }
+    std::string error;
+    auto doc = engine::parseJsonText(read->text(), resourcePath, error, true);
+    if (!doc) {
+        why = error;
+        return -1;
+    }
+    const nlohmann::json* objects = doc->is_object() && doc->contains("objects") ? &(*doc)["objects"] : nullptr;
+    if (objects && objects->is_array() && objects->size() == 1 && (*objects)[0].is_object()) {
+        const nlohmann::json& root = (*objects)[0];
+        if (auto components = root.find("components"); components != root.end() && components->is_array())
+            for (const nlohmann::json& component : *components)
+                if (component.is_object() && component.value("type", "") == "LevelBonus") {
+                    auto layers = component.find("multiErase2D");
+                    if (layers != component.end() && layers->is_array() && !layers->empty())
+                        return static_cast<int>(layers->size());
+                    why = resourcePath + ": the LevelBonus on its root lists no layers (multiErase2D)";
+                    return -1;
+                }
+    }
+    why = resourcePath + " has no LevelBonus on its root";
+    return -1;
+}
+
 }  // namespace
 
 void BonusLevelManager::start() {
     started_ = true;
-    // 1. The area's button only with the bonus switch on.
+    // The area's button only with the bonus switch on.
     setButton(btnshow, bonusSwitchOn());
-    // 2. The frame waits at a third of its size.
+    // The frame waits at a third of its size.
     if (engine::GameObject* frame = graphic.get()) {
         startGPSize = frame->transform().localScale();
         frame->transform().setLocalScale(startGPSize * (1.0f / 3.0f));
     }
-    // The bonus level files are read and their pictures drawn on the loading
-    // threads; the copies are made when they are in (or at once, should the
-    // level manager ask before that).
+    // The record; its first build takes the layer counts from the bonus level
+    // files, which are read as text here: their pictures are drawn only for
+    // the bonus levels that are unlocked, on the loading threads.
     loadDatabase();
-    if (engine::Assets* assets = engine().service<engine::Assets>())
-        for (const LevelBonusData& data : database.levelBonusDatas)
-            loads_.push_back(assets->loadResourceAsync(data.levelObject.assetKey, engine::ObjectTemplate::kKind));
+    levelBonus.assign(database.levelBonusDatas.size(), {});
+    loads_.assign(database.levelBonusDatas.size(), {});
+    levelBonusSave = DataManager::GetLevelUnlockSave(database);
+    reconcileSave();
+    if (unlockEarned()) save();
+    for (int i = 0; i < static_cast<int>(loads_.size()); ++i)
+        if (isUnlocked(i)) requestLevel(i);
     startRoutine(readyWhenLoaded());
 }
 
 engine::Routine BonusLevelManager::readyWhenLoaded() {
-    for (engine::AssetHandle& load : loads_) co_await load;
+    for (std::size_t i = 0; i < loads_.size(); ++i)
+        if (loads_[i].isValid()) co_await loads_[i];
     ensureReady();
+}
+
+void BonusLevelManager::requestLevel(int index) {
+    if (index < 0 || index >= static_cast<int>(loads_.size()) || levelAt(index) || loads_[index].isValid()) return;
+    const LevelBonusData& data = database.levelBonusDatas[static_cast<std::size_t>(index)];
+    if (data.levelObject.layerAmount <= 0) return;  // its file was found unfit; said so already
+    if (engine::Assets* assets = engine().service<engine::Assets>())
+        loads_[static_cast<std::size_t>(index)] =
+            assets->loadResourceAsync(data.levelObject.assetKey, engine::ObjectTemplate::kKind);
 }
 
 void BonusLevelManager::ensureReady() {
     if (!started_ || ready_) return;
     ready_ = true;
-    // 3. The record; the copies first, since the record's first build takes
-    // the layer counts from them.
-    spawnLevels();
-    for (engine::AssetHandle& load : loads_) load.release();
-    loads_.clear();
-    levelBonusSave = DataManager::GetLevelUnlockSave(database);
-    reconcileSave();
-    if (unlockEarned()) save();
     const int stored = DataManager::currentLevelBonus();
     currentIndex = stored;
-    // 4. Browsing; and the back key closes the area as its close button does
+    for (int i = 0; i < static_cast<int>(loads_.size()); ++i)
+        if (isUnlocked(i)) ensureLevel(i);
+    // Browsing; and the back key closes the area as its close button does
     // (when the area's UI is a panel of the scene's back stack).
     engine::Ref<BonusLevelManager> self(this);
     if (UIPopup* popup = levelBonusPopup.get())
@@ -91,14 +133,8 @@ void BonusLevelManager::ensureReady() {
         rightClick_ = right->onClick.subscribe([self] {
             if (BonusLevelManager* m = self.get()) m->OnClickNextRight();
         });
-    // 5. Each copy wakes on its stored state; only the current one is active.
-    for (std::size_t i = 0; i < levelBonus.size(); ++i) {
-        LevelBonus* level = levelBonus[i].get();
-        if (!level) continue;
-        if (const LevelBonusSaveInfo* info = entry(static_cast<int>(i))) level->LoadLayerData(info->layerAmount);
-    }
     activateOnly(stored);
-    // 6, 7.
+    // No browsing from the first, nothing to browse with one, no area without any.
     if (stored == 0) setButton(btnNextLeft, false);
     const int unlocked = unlockedCount();
     if (unlocked == 0) {
@@ -109,7 +145,6 @@ void BonusLevelManager::ensureReady() {
         setButton(btnNextLeft, false);
         setButton(btnNextRight, false);
     }
-    // 8.
     if (stored < 0) return;
     ToolStep(stored);
 }
@@ -138,37 +173,43 @@ void BonusLevelManager::loadDatabase() {
         return;
     }
     database = read->database();
+    for (LevelBonusData& data : database.levelBonusDatas) {
+        std::string why;
+        const int layers = countLayers(*assets, data.levelObject.assetKey, why);
+        if (layers < 0)
+            engine::logError("BonusLevelManager: " + why + "; that bonus level is left out");
+        data.levelObject.layerAmount = std::max(0, layers);
+    }
 }
 
-void BonusLevelManager::spawnLevels() {
-    levelBonus.clear();
+LevelBonus* BonusLevelManager::ensureLevel(int index) {
+    if (LevelBonus* made = levelAt(index)) return made;
+    if (index < 0 || index >= static_cast<int>(levelBonus.size())) return nullptr;
+    const LevelBonusData& data = database.levelBonusDatas[static_cast<std::size_t>(index)];
     engine::Assets* assets = engine().service<engine::Assets>();
-    engine::GameObject* parent = spawnPoint.get();
-    for (LevelBonusData& data : database.levelBonusDatas) {
-        LevelBonus* level = nullptr;
-        if (assets) {
-            engine::InstantiateOptions options;
-            options.parent = parent;
-            if (engine::GameObject* copy = assets->instantiate(data.levelObject.assetKey, options)) {
-                level = copy->getComponent<LevelBonus>();
-                if (!level) {
-                    engine::logError("BonusLevelManager: " + data.levelObject.assetKey +
-                                     " has no LevelBonus on its root; that bonus level is left out");
-                    engine().destroy(*copy);
-                } else {
-                    copy->setActive(false);
-                }
-            }
-        }
-        if (level) {
-            engine::Ref<BonusLevelManager> self(this);
-            level->completeOnLayer = [self] {
-                if (BonusLevelManager* m = self.get()) m->OnLevelCompleteOnLayer();
-            };
-            data.levelObject.layerAmount = level->LayerAmount();
-        }
-        levelBonus.emplace_back(level);
+    if (!assets || data.levelObject.layerAmount <= 0) return nullptr;
+    // The copy comes from the file read on a loading thread (waited for if it
+    // is not in yet).
+    engine::InstantiateOptions options;
+    options.parent = spawnPoint.get();
+    engine::GameObject* copy = assets->instantiate(data.levelObject.assetKey, options);
+    loads_[static_cast<std::size_t>(index)].release();
+    if (!copy) return nullptr;
+    LevelBonus* level = copy->getComponent<LevelBonus>();
+    if (!level) {
+        engine::logError("BonusLevelManager: " + data.levelObject.assetKey +
+                         " has no LevelBonus on its root; that bonus level is left out");
+        engine().destroy(*copy);
+        return nullptr;
     }
+    copy->setActive(false);
+    engine::Ref<BonusLevelManager> self(this);
+    level->completeOnLayer = [self] {
+        if (BonusLevelManager* m = self.get()) m->OnLevelCompleteOnLayer();
+    };
+    levelBonus[static_cast<std::size_t>(index)].reset(level);
+    if (const LevelBonusSaveInfo* info = entry(index)) level->LoadLayerData(info->layerAmount);
+    return level;
 }
 
 void BonusLevelManager::reconcileSave() {
@@ -179,9 +220,9 @@ void BonusLevelManager::reconcileSave() {
     bool changed = false;
     for (std::size_t i = 0; i < database.levelBonusDatas.size(); ++i) {
         const LevelBonusData& data = database.levelBonusDatas[i];
-        // A bonus level whose file did not load has no layer count to go by:
-        // its entry is kept as it is for a build that has the file.
-        if (!levelAt(static_cast<int>(i))) continue;
+        // A bonus level whose file is unfit has no layer count to go by: its
+        // entry is kept as it is for a build that has the file.
+        if (data.levelObject.layerAmount <= 0) continue;
         LevelBonusSaveInfo* info = levelBonusSave.GetLevelBonusSaveInfo(data.level);
         if (!info) {
             LevelBonusSaveInfo fresh;
@@ -258,7 +299,7 @@ void BonusLevelManager::setTools(bool shown) {
 }
 
 void BonusLevelManager::ToolStep(int index) {
-    LevelBonus* level = levelAt(index);
+    LevelBonus* level = ensureLevel(index);
     currentLevelBonus.reset(level ? level->getComponent<LevelController>() : nullptr);
     const LevelBonusSaveInfo* info = entry(index);
     if (!info) {
@@ -285,6 +326,7 @@ void BonusLevelManager::Show() {
         engine::logWarning("BonusLevelManager: no bonus level is unlocked to show");
         return;
     }
+    ensureLevel(stored);
     if (engine::Canvas* canvas = canvasUI.get()) canvas->setEnabled(false);
     currentIndex = stored;
     if (engine::GameObject* frame = graphic.get()) {
@@ -343,6 +385,7 @@ void BonusLevelManager::OnClickNextLeft() {
     ensureReady();
     if (currentIndex <= 0) return;
     --currentIndex;
+    ensureLevel(currentIndex);
     setButton(btnNextRight, true);
     activateOnly(currentIndex);
     ToolStep(currentIndex);
@@ -353,12 +396,12 @@ void BonusLevelManager::OnClickNextLeft() {
 void BonusLevelManager::OnClickNextRight() {
     ensureReady();
     // Only onto an unlocked bonus level: the button is hidden before any other.
-    if (!isUnlocked(currentIndex + 1) || !levelAt(currentIndex + 1)) return;
+    if (!isUnlocked(currentIndex + 1) || !ensureLevel(currentIndex + 1)) return;
     setButton(btnNextLeft, true);
     ++currentIndex;
     activateOnly(currentIndex);
     ToolStep(currentIndex);
-    setButton(btnNextRight, isUnlocked(currentIndex + 1) && levelAt(currentIndex + 1));
+    setButton(btnNextRight, isUnlocked(currentIndex + 1) && ensureLevel(currentIndex + 1));
     trace("browse");
 }
 
@@ -414,6 +457,9 @@ void BonusLevelManager::UnLockNewLevelBonus() {
     if (info) info->isUnlock = true;
     changed = unlockEarned() || changed;
     if (changed) save();
+    // Its pictures are drawn on a loading thread while the next level loads.
+    for (int i = 0; i < static_cast<int>(loads_.size()); ++i)
+        if (isUnlocked(i)) requestLevel(i);
 }
 
 bool BonusLevelManager::CheckCanUnlockNextLevelBonus() {

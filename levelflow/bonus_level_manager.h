@@ -71,7 +71,8 @@ public:
     LevelBonusDatabase database;
     // Full scale of graphic, taken when the manager starts.
     engine::Vec3 startGPSize{1, 1, 1};
-    // The bonus level copies, in database order.
+    // The bonus level copies, in database order; only unlocked bonus levels
+    // are copied (the others stay empty until they unlock).
     std::vector<engine::Ref<LevelBonus>> levelBonus;
     // Input controller of the bonus level on show.
     engine::Ref<LevelController> currentLevelBonus;
@@ -81,7 +82,7 @@ public:
     bool isFirstShow = false;
     // The area is open.
     bool isShown() const { return shown_; }
-    // The bonus level files are in and the copies made.
+    // The files of the unlocked bonus levels are in and their copies made.
     bool isReady() const { return ready_; }
 
     // Opens the area on the stored current bonus level.
@@ -107,12 +108,15 @@ protected:
 
 private:
     engine::Routine readyWhenLoaded();
-    // The copies, the record and the buttons as the stored state has them;
-    // once, when the bonus level files are in (the first call that needs
-    // them waits for the files).
+    // The copies of the unlocked bonus levels and the buttons as the stored
+    // state has them; once, when their files are in (the first call that
+    // needs them waits for the files).
     void ensureReady();
     void loadDatabase();
-    void spawnLevels();
+    // Starts reading the file of bonus level `index` on a loading thread.
+    void requestLevel(int index);
+    // The copy of bonus level `index`, made now if need be (null when its file is unfit).
+    LevelBonus* ensureLevel(int index);
     void reconcileSave();
     bool unlockEarned();
     int unlockedCount() const;

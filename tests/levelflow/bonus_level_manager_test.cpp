@@ -91,7 +91,9 @@ TEST_P(FreshInstallTest, HoldsEveryBonusLevelLockedAndHidesTheButton) {
     EXPECT_FALSE(shown(b.btnshow));
     EXPECT_FALSE(shown(b.btnNextLeft));
     EXPECT_FALSE(shown(b.btnNextRight));
-    for (auto& copy : b.levelBonus) EXPECT_FALSE(copy->gameObject().activeSelf());
+    // Nothing is copied (nor its pictures drawn) before it unlocks.
+    ASSERT_EQ(b.levelBonus.size(), 3u);
+    for (auto& copy : b.levelBonus) EXPECT_FALSE(copy);
 }
 
 // The button stays hidden whether or not the bonus switch is on, until a
@@ -160,7 +162,8 @@ TEST_F(BonusAreaTest, TheLastLayerCompletesTheEntryAndEveryLaterVisitShowsTheFin
     // The next launch: a new manager reads the record.
     b.Close();
     engine.destroy(b.gameObject());
-    for (auto& copy : b.levelBonus) engine.destroy(copy->gameObject());
+    for (auto& copy : b.levelBonus)
+        if (copy) engine.destroy(copy->gameObject());
     run(2);
     bonus = makeBonusManager();
     for (auto* ref : {&bonus->btnshow, &bonus->btnNextLeft, &bonus->btnNextRight, &bonus->btnAddEraser})
@@ -195,7 +198,14 @@ TEST_P(BrowseTest, TheButtonsHideAtTheEndsAndBeforeALockedLevel) {
     EXPECT_EQ(b.currentIndex, c.index);
     EXPECT_EQ(shown(b.btnNextLeft), c.left);
     EXPECT_EQ(shown(b.btnNextRight), c.right);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(level(i).gameObject().activeSelf(), i == c.index) << i;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        // Only the unlocked ones are copied, and only the one on show is active.
+        ASSERT_EQ(static_cast<bool>(b.levelBonus[static_cast<std::size_t>(i)]), i < c.unlocked);
+        if (i < c.unlocked) {
+            EXPECT_EQ(level(i).gameObject().activeSelf(), i == c.index);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
