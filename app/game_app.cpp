@@ -3,6 +3,7 @@
 #include "app/registration.h"
 #include "platform/engine/ui/ui_event_system.h"
 #include "audio/sound_asset.h"
+#include "progress/level_bonus_database.h"
 #include "core/scene_flow_settings.h"
 #include "core/scene_trace.h"
 #include "levelflow/single_level_play.h"
@@ -358,6 +359,7 @@ int runGame(const Options& options, RunHooks& hooks) {
     }
     std::shared_ptr<engine::Assets> assets = opened.value;
     registerAudioAssetKinds(*assets);
+    registerBonusDatabaseAssetKind(*assets);
     eng.setService(assets);
     if (!options.level.empty()) {
         if (!assets->hasKey(options.level)) {

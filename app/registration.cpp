@@ -28,8 +28,6 @@ void registerGameComponents(engine::ComponentRegistry& registry,
     registerEffectsComponents(registry);
     registerPopupComponents(registry);
     registerAdsComponents(registry);
-    // Stand-ins first, so that a real type registered under the same name wins.
-    registerLevelflowStandins(registry);
     registerLevelflowComponents(registry);
     registerDragComponents(registry);
     registerDrawEraseComponents(registry);

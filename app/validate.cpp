@@ -23,6 +23,7 @@
 #include "platform/engine/render/sprite_desc.h"
 #include "platform/engine/script/script.h"
 #include "platform/media/sdl_media_source.h"
+#include "progress/level_bonus_database.h"
 #include "progress/localize_manager.h"
 
 namespace app {
@@ -267,6 +268,7 @@ int validateAssets(const Options& options, std::ostream& out) {
             errors.push_back(opened.error);
         } else {
             registerAudioAssetKinds(*opened.value);
+            registerBonusDatabaseAssetKind(*opened.value);
             errors = Validator(*opened.value, media).run();
         }
     }

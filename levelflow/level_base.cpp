@@ -17,37 +17,39 @@ void LevelBase::EndLevel() {
     endLevel = true;
 }
 
+void LevelBase::ShowTick() {
+    engine::SpriteRenderer* mark = tick.get();
+    if (!mark) return;
+    engine::GameObject& object = mark->gameObject();
+    object.setActive(true);
+    auto& tweens = engine::Tweens::of(engine());
+    const engine::Vec3 authoredScale = object.transform().localScale();
+    const float authoredAlpha = mark->color().a;
+    engine::Ref<engine::SpriteRenderer> held(mark);
+    auto alphaOf = [held] { return held ? held->color().a : 0.f; };
+    auto setAlpha = [held](float a) {
+        if (!held) return;
+        engine::Color c = held->color();
+        c.a = a;
+        held->setColor(c);
+    };
+    tweens.scale(object, authoredScale, 0.5f)
+        .ease(engine::Ease::OutBack)
+        .from(engine::Vec3{0, 0, 0});
+    tweens.tweenFloat(*mark, alphaOf, setAlpha, authoredAlpha, 0.25f)
+        .from(0.f)
+        .onComplete([held, alphaOf, setAlpha] {
+            engine::SpriteRenderer* r = held.get();
+            if (!r) return;
+            engine::Tweens::of(r->engine())
+                .tweenFloat(*r, alphaOf, setAlpha, 0, 0.25f)
+                .delay(2);
+        });
+}
+
 void LevelBase::CompleteLevel() {
     if (engine::GameObject* hint = hintObj.get()) hint->setActive(false);
-
-    if (engine::SpriteRenderer* mark = tick.get()) {
-        engine::GameObject& object = mark->gameObject();
-        object.setActive(true);
-        auto& tweens = engine::Tweens::of(engine());
-        const engine::Vec3 authoredScale = object.transform().localScale();
-        const float authoredAlpha = mark->color().a;
-        engine::Ref<engine::SpriteRenderer> held(mark);
-        auto alphaOf = [held] { return held ? held->color().a : 0.f; };
-        auto setAlpha = [held](float a) {
-            if (!held) return;
-            engine::Color c = held->color();
-            c.a = a;
-            held->setColor(c);
-        };
-        tweens.scale(object, authoredScale, 0.5f)
-            .ease(engine::Ease::OutBack)
-            .from(engine::Vec3{0, 0, 0});
-        tweens.tweenFloat(*mark, alphaOf, setAlpha, authoredAlpha, 0.25f)
-            .from(0.f)
-            .onComplete([held, alphaOf, setAlpha] {
-                engine::SpriteRenderer* r = held.get();
-                if (!r) return;
-                engine::Tweens::of(r->engine())
-                    .tweenFloat(*r, alphaOf, setAlpha, 0, 0.25f)
-                    .delay(2);
-            });
-    }
-
+    ShowTick();
     EndLevel();
     if (LevelManager* manager = LevelManager::Instance()) manager->CompleteLevel(titleWin);
     if (SoundManager* sound = SoundManager::Instance()) {

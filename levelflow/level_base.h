@@ -56,6 +56,9 @@ public:
     void ShowFalseIcon(engine::Vec3 position);
     // Authoring aid: tick = the sprite renderer of the child named "tick".
     void FindTick();
+    // The success mark pops in (0.5 s, out-back) and fades in over 0.25 s,
+    // then fades out again 2 s later; nothing without a tick.
+    void ShowTick();
 
     std::string typeName() const override { return "LevelBase"; }
 };

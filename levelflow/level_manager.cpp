@@ -9,7 +9,7 @@
 #include "levelflow/level_base.h"
 #include "levelflow/mask_manager.h"
 #include "levelflow/single_level_play.h"
-#include "levelflow/standins/bonus_level_manager_standin.h"
+#include "levelflow/bonus_level_manager.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"

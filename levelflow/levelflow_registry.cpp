@@ -1,19 +1,25 @@
 #include "levelflow/levelflow_registry.h"
 
+#include "levelflow/bonus_level_manager.h"
 #include "levelflow/brain_label.h"
 #include "levelflow/game_manager.h"
 #include "levelflow/hint_button.h"
 #include "levelflow/hint_popup.h"
 #include "levelflow/level_base.h"
+#include "levelflow/level_bonus.h"
 #include "levelflow/level_controller.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/mask_manager.h"
 #include "levelflow/no_level_notice.h"
 #include "levelflow/select_level_pop_up.h"
-#include "levelflow/standins/bonus_level_manager_standin.h"
 #include "levelflow/tap_to_win_level.h"
 #include "platform/engine/assets/registry.h"
+#include "platform/engine/render/sprite_mask.h"
 #include "platform/engine/render/sprite_renderer.h"
+#include "platform/engine/ui/ui_button.h"
+#include "platform/engine/ui/ui_canvas.h"
+#include "platform/engine/ui/ui_text.h"
+#include "ui/ui_popup.h"
 
 void registerLevelflowComponents(engine::ComponentRegistry& registry) {
     registerLevelTypes(registry);
@@ -58,8 +64,18 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .op("ShowHint", &LevelBase::ShowHint)
         .op("Warning", &LevelBase::Warning)
         .op("Success", &LevelBase::Success)
-        .op("FindTick", &LevelBase::FindTick);
+        .op("FindTick", &LevelBase::FindTick)
+        .op("ShowTick", &LevelBase::ShowTick);
     registry.add<TapToWinLevel>("TapToWinLevel").base<LevelBase>();
+    registry.add<LevelBonus>("LevelBonus")
+        .base<LevelBase>()
+        .field("materialOutline", &LevelBonus::materialOutline)
+        .field("materialSplash", &LevelBonus::materialSplash)
+        .ref("endGameSprite", &LevelBonus::endGameSprite)
+        .ref("multiErase2D", &LevelBonus::multiErase2D)
+        .field("targetRemove", &LevelBonus::targetRemove)
+        .callbacks("completeAction", &LevelBonus::completeAction)
+        .op("UnLockLevel", &LevelBonus::UnLockLevel);
 
     registry.add<LevelController>("LevelController")
         .callbacks("actionPointerDown", &LevelController::actionPointerDown)
@@ -111,10 +127,25 @@ void registerLevelflowComponents(engine::ComponentRegistry& registry) {
         .ref("brain", &BrainLabel::brain)
         .ref("iconTemplate", &BrainLabel::iconTemplate)
         .op("UpdateBrain", &BrainLabel::UpdateBrain);
-}
 
-void registerLevelflowStandins(engine::ComponentRegistry& registry) {
     registry.add<BonusLevelManager>("BonusLevelManager")
-        .field("levelBonusCount", &BonusLevelManager::levelBonusCount)
-        .op("Show", &BonusLevelManager::Show);
+        .ref("canvasUI", &BonusLevelManager::canvasUI)
+        .ref("spawnPoint", &BonusLevelManager::spawnPoint)
+        .ref("graphic", &BonusLevelManager::graphic)
+        .ref("mask", &BonusLevelManager::mask)
+        .ref("mask1", &BonusLevelManager::mask1)
+        .ref("btnNextLeft", &BonusLevelManager::btnNextLeft)
+        .ref("btnNextRight", &BonusLevelManager::btnNextRight)
+        .ref("btnshow", &BonusLevelManager::btnshow)
+        .ref("btnAddEraser", &BonusLevelManager::btnAddEraser)
+        .ref("levelBonusPopup", &BonusLevelManager::levelBonusPopup)
+        .ref("labelTitle", &BonusLevelManager::labelTitle)
+        .ref("labelErasers", &BonusLevelManager::labelErasers)
+        .field("levelBonusDatabase", &BonusLevelManager::levelBonusDatabase)
+        .op("Show", &BonusLevelManager::Show)
+        .op("Close", &BonusLevelManager::Close)
+        .op("OnClickNextLeft", &BonusLevelManager::OnClickNextLeft)
+        .op("OnClickNextRight", &BonusLevelManager::OnClickNextRight)
+        .op("AddEraserAmount", &BonusLevelManager::AddEraserAmount)
+        .op("UnLockNewLevelBonus", &BonusLevelManager::UnLockNewLevelBonus);
 }

@@ -8,11 +8,8 @@ class ComponentRegistry;
 }
 
 // LevelManager, MaskManager, NoLevelNotice, LevelBase, TapToWinLevel,
-// LevelController, GameManager, HintButton, HintPopup, BrainLabel; the records
+// LevelBonus, BonusLevelManager, LevelController, GameManager, HintButton,
+// HintPopup, BrainLabel; the records
 // Win and LevelTable; the enums LevelType, Mode and GAME_STATE. Needs the
 // effects' and the popups' registrations first (DataAnimation, UIPopup).
 void registerLevelflowComponents(engine::ComponentRegistry& registry);
-
-// The stand-ins of parts not built yet, under the names of the real types:
-// BonusLevelManager. Drop each one when its real type registers itself.
-void registerLevelflowStandins(engine::ComponentRegistry& registry);

@@ -8,6 +8,7 @@
 #include "ui/easy_setting.h"
 #include "ui/base_pop_up.h"
 #include "ui/dialog_manager.h"
+#include "ui/level_bonus_popup.h"
 #include "ui/main_popup.h"
 #include "ui/setting_popup.h"
 #include "ui/settings_dialog.h"
@@ -48,6 +49,7 @@ void registerPopupComponents(engine::ComponentRegistry& r) {
         .op("GetFreeBrain", &MainPopup::GetFreeBrain)
         .op("ShowTutorial", &MainPopup::ShowTutorial)
         .op("DestroyHintHand", &MainPopup::DestroyHintHand);
+    r.add<LevelBonusPopup>("LevelBonusPopup").base<UIPopup>();
     r.add<Tool>("Tool").base<UIPopup>().field("data", &Tool::data);
     r.add<WinPopup>("WinPopup")
         .base<UIPopup>()

@@ -43,6 +43,10 @@ void Erase2D::prepareCopy() {
     if (isMask) {
         mask = getComponent<engine::SpriteMask>();
         if (mask) original = mask->sprite();
+        // A renderer beside the mask draws the mask's picture as it is erased
+        // (in its own colour and look), so one layer can show itself and clip
+        // what lies inside it with the same erased copy.
+        spriteRend.reset(getComponent<engine::SpriteRenderer>());
     } else {
         spriteRend.reset(getComponent<engine::SpriteRenderer>());
         if (spriteRend) original = spriteRend->sprite();
@@ -75,11 +79,9 @@ void Erase2D::prepareCopy() {
 }
 
 void Erase2D::showSprite(std::shared_ptr<engine::Sprite> sprite) {
-    if (isMask) {
-        if (auto* mask = getComponent<engine::SpriteMask>()) mask->setSprite(std::move(sprite));
-    } else if (engine::SpriteRenderer* r = spriteRend.get()) {
-        r->setSprite(std::move(sprite));
-    }
+    if (isMask)
+        if (auto* mask = getComponent<engine::SpriteMask>()) mask->setSprite(sprite);
+    if (engine::SpriteRenderer* r = spriteRend.get()) r->setSprite(std::move(sprite));
 }
 
 void Erase2D::update() {

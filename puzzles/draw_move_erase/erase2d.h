@@ -40,7 +40,8 @@ public:
     std::shared_ptr<engine::Texture> m_Texture;
     // The last probe under the tool.
     engine::RaycastHit2D hit;
-    // The sprite being erased (the one on this object unless isMask).
+    // The renderer showing the erased copy: the one on this object; with
+    // isMask, one beside the mask (if any) shows the mask's copy too.
     engine::Ref<engine::SpriteRenderer> spriteRend;
     // Written into erased pixels.
     engine::Color zeroAlpha{1, 1, 1, 0};

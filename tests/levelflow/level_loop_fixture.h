@@ -19,11 +19,13 @@
 #include "analytics/analytics_events.h"
 #include "audio/sound_asset.h"
 #include "core/timer.h"
+#include "levelflow/bonus_level_manager.h"
 #include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/levelflow_registry.h"
 #include "levelflow/standins/plugin_manager_standin.h"
 #include "platform/engine/assets/assets.h"
+#include "platform/engine/builtin/engine_components.h"
 #include "platform/engine/render/camera.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"
@@ -35,6 +37,7 @@
 #include "platform/engine/core/trace.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/haptics.h"
+#include "progress/level_bonus_database.h"
 #include "progress/localize_manager.h"
 #include "progress/remote_config_control.h"
 #include "puzzles/choose_sort_find/find_pick_components.h"
@@ -95,20 +98,19 @@ protected:
         services::installHaptics(nullptr);
         PluginManager::init = true;
 
+        engine::registerEngineComponents(registry);
         registerEffectsComponents(registry);
         registerPopupComponents(registry);
         registerLevelflowComponents(registry);
-        registerLevelflowStandins(registry);
         registerDragComponents(registry);
         registerDrawEraseComponents(registry);
         registerFindPickComponents(registry);
         registerHandComponents(registry);
-        registry.add<engine::SpriteRenderer>("SpriteRenderer");
-        registry.add<engine::RectTransform>("RectTransform");
         auto opened =
             engine::Assets::open(engine, BT_SOURCE_DIR "/tests/data/levelflow", {}, registry);
         if (!opened.value) throw std::runtime_error(opened.error);
         registerAudioAssetKinds(*opened.value);
+        registerBonusDatabaseAssetKind(*opened.value);
         engine.setService<engine::Assets>(opened.value);
         analytics = std::make_shared<RecordingAnalytics>();
         analytics::install(engine, analytics);
@@ -224,6 +226,20 @@ protected:
             for (auto& root : scene->roots())
                 if (root->name() == name && root->isAlive()) ++n;
         return n;
+    }
+    // A bonus-level manager over the test bonus database (three bonus levels
+    // of four layers); it starts on the next frame.
+    BonusLevelManager* makeBonusManager() {
+        auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+        bonus->levelBonusDatabase = "Bonus/Database";
+        return bonus;
+    }
+    // Indices of the unlocked entries of its save record.
+    static std::vector<int> unlockedBonus(const BonusLevelManager& bonus) {
+        std::vector<int> out;
+        for (const auto& info : bonus.levelBonusSave.levelBonusSaveInfos)
+            if (info.isUnlock) out.push_back(info.level);
+        return out;
     }
     // Screen pixels of a world point, through the main camera.
     engine::Vec2 screenOf(engine::Vec3 world) const {

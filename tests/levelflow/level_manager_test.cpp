@@ -20,7 +20,7 @@
 #include "level_loop_fixture.h"
 #include "levelflow/level_base.h"
 #include "levelflow/single_level_play.h"
-#include "levelflow/standins/bonus_level_manager_standin.h"
+#include "levelflow/bonus_level_manager.h"
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_state.h"
@@ -221,7 +221,7 @@ class BonusUnlockTest : public LevelLoopTest, public testing::WithParamInterface
 
 TEST_P(BonusUnlockTest, ADueBonusLevelUnlocksAndOpensOnlyWhenSwitchedOn) {
     configure("2, 3, 9", GetParam().enableLevelBonus);
-    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    auto* bonus = makeBonusManager();
     LevelManager& m = startLoop([](LevelManager& lm) { lm.levelShowLevelBonus = {2}; });
     m.CurrentLevel->CompleteLevel();
     EXPECT_EQ(DataManager::currentLevelBonus(), 0);
@@ -230,9 +230,9 @@ TEST_P(BonusUnlockTest, ADueBonusLevelUnlocksAndOpensOnlyWhenSwitchedOn) {
     popups.win->BtnNext();
     ASSERT_TRUE(runUntil([&] { return levelKeys("started").size() == 2; }));
     EXPECT_TRUE(bonus->isFirstShow);
-    EXPECT_THAT(bonus->unlocked, ElementsAre(0));
+    EXPECT_THAT(unlockedBonus(*bonus), ElementsAre(0));
     EXPECT_EQ(DataManager::levelWinAmount(), 0);
-    EXPECT_EQ(bonus->shows, GetParam().wantShows);
+    EXPECT_EQ(bonus->isShown(), GetParam().wantShows == 1);
     EXPECT_EQ(popupEvents("BonusLevelManager", "show"), GetParam().wantShows);
 }
 
@@ -397,7 +397,7 @@ TEST_F(LevelLoopTest, AfterASkippedLevelTheRateAndBonusChecksStillSeeEveryLevelP
     DataManager::SetCurrentLevel(1);
     DataManager::SetCurrentLevelDisplay(1);
     DataManager::SetLevelUnlockAmount(1);
-    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    auto* bonus = makeBonusManager();
     LevelManager& m = startLoop([](LevelManager& lm) {
         lm.levelRate = {4};
         lm.levelShowLevelBonus = {4};
@@ -411,13 +411,13 @@ TEST_F(LevelLoopTest, AfterASkippedLevelTheRateAndBonusChecksStillSeeEveryLevelP
     ASSERT_TRUE(solveAndNext(1));
     EXPECT_THAT(levelKeys("started"), ElementsAre("Level3", "Level9"));
     EXPECT_EQ(rootsNamed("Rate(Clone)"), 0);
-    EXPECT_TRUE(bonus->unlocked.empty());
+    EXPECT_TRUE(unlockedBonus(*bonus).empty());
     ASSERT_TRUE(solveAndNext(2));
     EXPECT_EQ(DataManager::CurrentLevelDisplay(), 3);
     EXPECT_EQ(DataManager::levelUnlockAmount(), 3);
     EXPECT_EQ(DataManager::RateIndex(), 3);
     EXPECT_EQ(rootsNamed("Rate(Clone)"), 1);
-    EXPECT_THAT(bonus->unlocked, ElementsAre(0));
+    EXPECT_THAT(unlockedBonus(*bonus), ElementsAre(0));
     EXPECT_EQ(DataManager::currentLevelBonus(), 0);
 }
 
@@ -600,11 +600,12 @@ TEST_F(LevelLoopTest, ASingleLevelRunReplaysItsLevelFromTheFileAndMovesNoCounter
     auto opened = engine::Assets::open(engine, dir, {}, registry);
     ASSERT_TRUE(opened.value) << opened.error;
     registerAudioAssetKinds(*opened.value);
+    registerBonusDatabaseAssetKind(*opened.value);
     engine.setService<engine::Assets>(opened.value);
     engine.setService(std::make_shared<SingleLevelPlay>(SingleLevelPlay{"Level3"}));
     configure("2, 3, 9");
     DataManager::SetIsDoneTutorials(true);
-    auto* bonus = engine.createObject("Bonus").addComponent<BonusLevelManager>();
+    auto* bonus = makeBonusManager();
     const int bonusBefore = DataManager::currentLevelBonus();
 
     LevelManager& m = startLoop([](LevelManager& lm) {
@@ -632,7 +633,7 @@ TEST_F(LevelLoopTest, ASingleLevelRunReplaysItsLevelFromTheFileAndMovesNoCounter
     EXPECT_EQ(DataManager::levelWinAmount(), 0);
     EXPECT_EQ(DataManager::currentLevelBonus(), bonusBefore);
     EXPECT_EQ(rootsNamed("Rate(Clone)"), 0);
-    EXPECT_TRUE(bonus->unlocked.empty());
+    EXPECT_TRUE(unlockedBonus(*bonus).empty());
     EXPECT_EQ(popupEvents("WinPopup", "show"), 2);
     engine.setService<engine::Assets>(nullptr);
     opened.value.reset();

@@ -599,6 +599,13 @@ AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::st
     return h;
 }
 
+AssetHandle Assets::loadResourceAsync(const std::string& resourcePath, const std::string& kind) {
+    assert(std::this_thread::get_id() == core_->mainThread && "loads start on the main thread");
+    AssetHandle h = core_->newSlot(resourcePath);
+    core_->start(h, core_->resolveResource(resourcePath, kind));
+    return h;
+}
+
 LoadResult Assets::load(const std::string& resourcePath, const std::string& kind) {
     assert(std::this_thread::get_id() == core_->mainThread &&
            "synchronous loads run on the main thread");

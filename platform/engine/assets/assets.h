@@ -132,6 +132,11 @@ public:
     // Starts loading a file by its path relative to the assets folder.
     AssetHandle loadPathAsync(const std::string& relativePath, const std::string& kind = "");
 
+    // Starts loading a resource by path, found as load() finds it; the file is
+    // read and parsed on a worker, and load() of the same path meanwhile waits
+    // for it instead of reading it again.
+    AssetHandle loadResourceAsync(const std::string& resourcePath, const std::string& kind = "");
+
     // Loads a resource by path now (catalogue "resources", then the resource folder).
     LoadResult load(const std::string& resourcePath, const std::string& kind = "");
     template <class T>

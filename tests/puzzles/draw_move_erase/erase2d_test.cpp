@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/sound_manager.h"
+#include "platform/engine/render/sprite_mask.h"
 #include "puzzles/puzzle_fixture.h"
 
 namespace puzzles_test {
@@ -171,6 +172,30 @@ TEST_P(Erase2DSoundTest, WithSoundMutedNeitherPlayNorStopIsIssued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MutedOrNot, Erase2DSoundTest, testing::Bool());
+
+// A mask picture with a renderer beside it: both show the one erased copy,
+// the vanish included, and a look given to the eraser lands on that renderer.
+TEST_F(Erase2DTest, AMaskPictureShowsItsErasedCopyOnTheRendererBesideIt) {
+    engine::GameObject& o = object("Layer", {0, -1, 0});
+    o.setActive(false);
+    auto* mask = o.addComponent<engine::SpriteMask>();
+    mask->setSprite(picture(100, 100));
+    auto* shown = o.addComponent<engine::SpriteRenderer>();
+    o.addComponent<engine::BoxCollider2D>()->setSize({1, 1});
+    auto* layer = o.addComponent<Erase2D>();
+    layer->isMask = true;
+    o.setActive(true);
+    ASSERT_TRUE(mask->sprite());
+    EXPECT_EQ(mask->sprite()->texture(), layer->m_Texture);
+    EXPECT_EQ(shown->sprite(), mask->sprite());
+    engine::Material outline;
+    outline.look = engine::MaterialLook::Outline;
+    layer->SetMaterial(outline);
+    EXPECT_EQ(shown->material().look, engine::MaterialLook::Outline);
+    layer->ClearAll();
+    EXPECT_EQ(shown->sprite(), mask->sprite());
+    EXPECT_EQ(shown->sprite()->texture()->width(), 1);
+}
 
 }  // namespace
 }  // namespace puzzles_test
