@@ -111,7 +111,7 @@ void AdNetwork::trace(const char* action, AdFormat format, const std::string& ou
 }
 
 void AdNetwork::after(double seconds, std::function<void()> action) {
-    pending_.push_back({now_ + seconds, std::move(action)});
+    pending_.push_back({now_ + seconds, nextPending_++, std::move(action)});
 }
 
 void AdNetwork::validateIntegration() {
@@ -385,10 +385,14 @@ void AdNetwork::click() {
 
 void AdNetwork::update(double now) {
     now_ = std::max(now_, now);
-    // What falls due runs in the order it was asked for; actions may ask for more.
+    // What falls due runs in the order it was asked for. What those actions
+    // ask for waits for the next update, even with no latency, so that a
+    // caller that asks again on every failure cannot hold the frame.
+    const std::uint64_t limit = nextPending_;
     for (;;) {
-        auto due = std::find_if(pending_.begin(), pending_.end(),
-                                [this](const Pending& p) { return p.due <= now_ + 1e-9; });
+        auto due = std::find_if(pending_.begin(), pending_.end(), [this, limit](const Pending& p) {
+            return p.serial < limit && p.due <= now_ + 1e-9;
+        });
         if (due == pending_.end()) return;
         std::function<void()> action = std::move(due->action);
         pending_.erase(due);

@@ -200,6 +200,7 @@ private:
     friend class AppOpenAd;
     struct Pending {
         double due = 0;
+        std::uint64_t serial = 0;
         std::function<void()> action;
     };
     void after(double seconds, std::function<void()> action);
@@ -218,6 +219,7 @@ private:
     std::uint64_t rng_;
     double now_ = 0;
     std::vector<Pending> pending_;
+    std::uint64_t nextPending_ = 0;
     bool clientSideCallbacks_ = false;
     bool trackNetwork_ = false;
     bool consent_ = false;
