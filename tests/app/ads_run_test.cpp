@@ -95,20 +95,17 @@ const json kNotice = {{"kind", "log"}, {"text", "AdsNotAvailable: no ad to show,
 TEST_F(AdsRunTest, AtFullFillEveryAdComesInTheOrderOfPlay) {
     const Trace trace = play("full", true);
     const std::vector<std::string> keys = testing_support::shippedLevels();
+    auto started = [&keys](std::size_t i) { return json{{"kind", "level"}, {"action", "started"}, {"key", keys[i]}}; };
+    // The next level starts under the curtain before the interstitial shows.
     EXPECT_TRUE(inOrder(trace, {
-        ad("impression", "banner"),
-        {{"kind", "level"}, {"action", "started"}, {"key", keys[0]}},
-        kNext, ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
-        {{"kind", "level"}, {"action", "started"}, {"key", keys[1]}},
+        started(0), ad("impression", "banner"),
+        kNext, started(1), ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
         kHintRequest, ad("show", "rewarded", "shown"), ad("reward", "rewarded", "earned"),
         ad("close", "rewarded", "finished"), kHintShown,
-        kNext, kRefused,
-        {{"kind", "level"}, {"action", "started"}, {"key", keys[2]}},
-        kNext, ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
-        {{"kind", "level"}, {"action", "started"}, {"key", keys[3]}},
+        kNext, kRefused, started(2),
+        kNext, started(3), ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
         kSkipRequest, ad("show", "rewarded", "shown"), ad("reward", "rewarded", "earned"),
-        ad("close", "rewarded", "finished"),
-        {{"kind", "level"}, {"action", "started"}, {"key", keys[4]}}}));
+        ad("close", "rewarded", "finished"), started(4)}));
     EXPECT_EQ(eventsWith(trace, kNext).size(), 3u);
     EXPECT_EQ(eventsWith(trace, ad("show", "interstitial")).size(), 2u);
     EXPECT_EQ(eventsWith(trace, kRefused).size(), 1u);
