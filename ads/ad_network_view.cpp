@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/back_obj.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
@@ -57,13 +58,20 @@ void AdNetworkView::update() {
     if (panel) {
         if (!wired_) {
             wired_ = true;
-            if (engine::GameObject* close = panel->findDescendant("Close Ad"))
+            // Its close button and the back key close the ad.
+            if (auto* back = panel->getComponentInChildren<BackObj>(true)) {
+                engine::Engine* e = &engine();
+                back->actionDoOff = [e] {
+                    if (auto* n = e->service<services::AdNetwork>()) n->closeAd();
+                };
+            } else if (engine::GameObject* close = panel->findDescendant("Close Ad")) {
                 if (auto* button = close->getComponent<engine::Button>()) {
                     engine::Engine* e = &engine();
                     button->onClick.subscribe([e] {
                         if (auto* n = e->service<services::AdNetwork>()) n->closeAd();
                     });
                 }
+            }
         }
         if (shown) {
             setText(*panel, "Title", TitleOf(static_cast<int>(shown->format)));

@@ -1,7 +1,8 @@
 #pragma once
 // Shows what the simulated ad network has on screen: a full-screen test ad
 // ("Test ad: interstitial", "Test ad: rewarded video", "Test ad: app-open")
-// with its placement, a countdown and a close button, and the test banner, a
+// with its placement, a countdown and a close button (the back key closes it
+// too), and the test banner, a
 // labelled strip at the bottom of the picture while a banner is loaded. Both
 // are made once from their templates, as children of this object (so they
 // live as long as the ads do), and then only switched on and off.
