@@ -1,4 +1,5 @@
-// Plays the real game headless over the simulated ad network: three levels
+// Plays the real game headless over the simulated ad network: the app-open ad
+// of the first loading screen; three levels
 // with the banner, an interstitial after each Next (held back by the capping
 // time), a hint bought with a rewarded video and a level skipped with one; and
 // the same at 0 % fill, where nothing is granted.
@@ -127,6 +128,23 @@ TEST_F(AdsRunTest, AtNoFillTheNoticeShowsAndNothingIsGranted) {
     // Every Next goes straight on; the skip moved nothing.
     EXPECT_EQ(eventsWith(trace, kNext).size(), 3u);
     EXPECT_EQ(eventsWith(trace, {{"kind", "level"}, {"action", "started"}, {"key", keys[4]}}).size(), 0u);
+}
+
+TEST_F(AdsRunTest, TheFirstLoadingScreenShowsAnAppOpenAdAtItsFirstReportAfterFiveSeconds) {
+    // The loading screen's own minimum time (6 s), no script.
+    write("aoa-settings.json", R"({"enableAds": true, "adNetwork": true, "adDurationSeconds": 2})");
+    write("aoa/prefs.json", R"({"format": 1, "values": {"ACCEPT_CONSENT": {"int": 0}}})");
+    auto r = runGame("--headless --max-seconds 9 --trace '" + path("aoa.jsonl") + "' --settings '" +
+                     path("aoa-settings.json") + "' " + dataArg("aoa"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Trace trace = readTrace("aoa.jsonl");
+    const Trace shown = eventsWith(trace, ad("show", "app_open", "shown"));
+    ASSERT_EQ(shown.size(), 1u);
+    // The report of the frame that passes 5 s of game clock.
+    EXPECT_NEAR(shown[0]["t"].get<double>(), 5.0, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(shown[0]["unit"], "sim-app-open-tier-1");
+    EXPECT_TRUE(inOrder(trace, {shown[0], {{"kind", "scene"}, {"action", "activated"}, {"name", "Main"}},
+                                ad("close", "app_open", "finished"), ad("request", "app_open")}));
 }
 
 }  // namespace
