@@ -22,16 +22,20 @@ void setText(engine::GameObject& root, const std::string& child, const std::stri
 
 std::string AdNetworkView::TitleOf(int format) {
     switch (static_cast<services::AdFormat>(format)) {
-        case services::AdFormat::Interstitial: return "Test ad: interstitial";
-        case services::AdFormat::Rewarded: return "Test ad: rewarded video";
-        case services::AdFormat::AppOpen: return "Test ad: app-open";
-        case services::AdFormat::Banner: return "Test ad: banner";
+        case services::AdFormat::Interstitial:
+            return "Test ad: interstitial";
+        case services::AdFormat::Rewarded:
+            return "Test ad: rewarded video";
+        case services::AdFormat::AppOpen:
+            return "Test ad: app-open";
+        case services::AdFormat::Banner:
+            return "Test ad: banner";
     }
     return "Test ad";
 }
 
-engine::GameObject* AdNetworkView::make(const std::string& path, engine::Ref<engine::GameObject>& held,
-                                        bool& failed) {
+engine::GameObject* AdNetworkView::make(const std::string& path,
+                                        engine::Ref<engine::GameObject>& held, bool& failed) {
     if (engine::GameObject* made = held.get()) return made;
     if (failed) return nullptr;
     auto* assets = engine().service<engine::Assets>();
@@ -75,17 +79,20 @@ void AdNetworkView::update() {
         }
         if (shown) {
             setText(*panel, "Title", TitleOf(static_cast<int>(shown->format)));
-            setText(*panel, "Placement", (shown->format == services::AdFormat::AppOpen ? "Ad unit: " : "Placement: ") +
-                                             shown->placement);
+            setText(*panel, "Placement",
+                    (shown->format == services::AdFormat::AppOpen ? "Ad unit: " : "Placement: ") +
+                        shown->placement);
             const double left = net->secondsLeft();
             std::string countdown;
             if (shown->finished) {
-                countdown = shown->format == services::AdFormat::Rewarded && !net->settings().closedWithoutReward
+                countdown = shown->format == services::AdFormat::Rewarded &&
+                                    !net->settings().closedWithoutReward
                                 ? "Reward earned. Close the ad to go on."
                                 : "The ad has ended. Close it to go on.";
             } else {
                 countdown = "Ends in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-                if (shown->format == services::AdFormat::Rewarded) countdown += " · closing early earns nothing";
+                if (shown->format == services::AdFormat::Rewarded)
+                    countdown += " · closing early earns nothing";
             }
             setText(*panel, "Countdown", countdown);
         }
@@ -93,7 +100,8 @@ void AdNetworkView::update() {
     }
 
     const bool bannerUp = net->bannerShowing();
-    engine::GameObject* strip = bannerUp ? make(bannerPanel, banner_, bannerFailed_) : banner_.get();
+    engine::GameObject* strip =
+        bannerUp ? make(bannerPanel, banner_, bannerFailed_) : banner_.get();
     if (strip && strip->activeSelf() != bannerUp) strip->setActive(bannerUp);
 }
 

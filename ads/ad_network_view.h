@@ -29,7 +29,8 @@ protected:
     void update() override;
 
 private:
-    engine::GameObject* make(const std::string& path, engine::Ref<engine::GameObject>& held, bool& failed);
+    engine::GameObject* make(const std::string& path, engine::Ref<engine::GameObject>& held,
+                             bool& failed);
     engine::Ref<engine::GameObject> panel_;
     engine::Ref<engine::GameObject> banner_;
     bool panelFailed_ = false;

@@ -38,7 +38,8 @@ void AppOpenAdManager::Initialize() {
         case SupportedAdvertisers::NetworkA: {
             if (!entry) {
                 // Without the entry there are no ad units: no app-open ads this run.
-                engine::logError("AppOpenAdManager: no Android entry in the app-open settings; no app-open ads");
+                engine::logError(
+                    "AppOpenAdManager: no Android entry in the app-open settings; no app-open ads");
                 return;
             }
             CustomAppOpenAds* provider = gameObject().getComponent<CustomAppOpenAds>();
@@ -46,7 +47,8 @@ void AppOpenAdManager::Initialize() {
             advertiser = AppOpenAdvertiser(provider, *entry);
             break;
         }
-        case SupportedAdvertisers::NetworkB: break;
+        case SupportedAdvertisers::NetworkB:
+            break;
         default:
             engine::logWarning("AppOpenAdManager: unknown advertiser type " +
                                std::to_string(static_cast<int>(typeAdvertiser)));
@@ -86,7 +88,9 @@ bool AppOpenAdManager::ShowAppOpenAd(AppOpenAdClosed closed) {
 
 void AppOpenAdManager::ShowAOAIfLoadedInLoadingTime() {
     const float now = engine().time().time();
-    if (now <= kLoadingScreenStart || didShowAoALoadingTime || now - lastCheck < kLoadingScreenInterval) return;
+    if (now <= kLoadingScreenStart || didShowAoALoadingTime ||
+        now - lastCheck < kLoadingScreenInterval)
+        return;
     lastCheck = now;
     didShowAoALoadingTime = ShowAppOpenAd(nullptr);
 }

@@ -48,19 +48,23 @@ void CustomAppOpenAds::LoadAppOpenAd(std::function<void()> actionLoadDone) {
     services::AdNetwork* net = engine().service<services::AdNetwork>();
     if (!net) return;
     const std::string unit = CurrentAdUnit();
-    engine::log("Start request Open App Ads: Test " + std::string(enableTestAd ? "True" : "False") + "- Tier" +
-                std::to_string(tierIndex) + "- ID:" + unit);
+    engine::log("Start request Open App Ads: Test " + std::string(enableTestAd ? "True" : "False") +
+                "- Tier" + std::to_string(tierIndex) + "- ID:" + unit);
     engine::Ref<CustomAppOpenAds> self(this);
     net->loadAppOpenAd(unit, [self, unit, done = std::move(actionLoadDone)](
-                                 std::shared_ptr<services::AppOpenAd> loaded, std::optional<services::AdError> error) {
+                                 std::shared_ptr<services::AppOpenAd> loaded,
+                                 std::optional<services::AdError> error) {
         CustomAppOpenAds* ads = self.get();
         if (!ads) return;
         if (!loaded) {
-            engine::log("Failed to load AOA tier " + std::to_string(ads->tierIndex) + " - id: " + unit +
+            engine::log("Failed to load AOA tier " + std::to_string(ads->tierIndex) +
+                        " - id: " + unit +
                         ". Reason: " + (error ? error->description : std::string("unknown")));
             ads->tierIndex += 1;
-            if (ads->tierIndex < 4) ads->LoadAppOpenAd(nullptr);
-            else ads->tierIndex = 1;
+            if (ads->tierIndex < 4)
+                ads->LoadAppOpenAd(nullptr);
+            else
+                ads->tierIndex = 1;
             return;
         }
         engine::log("LoadAppOpenAd App open ad is loaded");
@@ -86,7 +90,8 @@ bool CustomAppOpenAds::ShowAppOpenAd(AppOpenAdClosed closed) {
         engine::log("Closed app open ad");
         ads->ad.reset();
         ads->isShowingAd = false;
-        GameUtils::RaiseMessage(GameMessages::AppOpenAdMessage{GameMessages::AppOpenAdState::CLOSED});
+        GameUtils::RaiseMessage(
+            GameMessages::AppOpenAdMessage{GameMessages::AppOpenAdState::CLOSED});
         if (AppOpenAdClosed done = std::move(ads->appOpenAdClosed)) {
             ads->appOpenAdClosed = nullptr;
             done();
@@ -111,7 +116,8 @@ bool CustomAppOpenAds::ShowAppOpenAd(AppOpenAdClosed closed) {
         AnalyticsManager::LogEventClickAOAAds();
     });
     shown->paid.subscribe([](std::string currency, double value) {
-        engine::log("Received paid event. (currency: " + currency + ", value: " + std::to_string(value));
+        engine::log("Received paid event. (currency: " + currency +
+                    ", value: " + std::to_string(value));
     });
     appOpenAdClosed = std::move(closed);
     shown->show();

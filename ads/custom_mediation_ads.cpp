@@ -63,8 +63,8 @@ services::AdNetwork* CustomMediationAds::network() const {
     return engine().service<services::AdNetwork>();
 }
 
-void CustomMediationAds::InitializeAds(const std::vector<AdvertiserSettings>& platformSettings, bool isTestAd,
-                                       bool, bool) {
+void CustomMediationAds::InitializeAds(const std::vector<AdvertiserSettings>& platformSettings,
+                                       bool isTestAd, bool, bool) {
     if (initialized || starting_) return;
     engine::log("CustomMediationAds: InitializeAds");
     const AdvertiserSettings* android = nullptr;
@@ -75,7 +75,9 @@ void CustomMediationAds::InitializeAds(const std::vector<AdvertiserSettings>& pl
         }
     if (!android) {
         // Without the entry there is no app key: the ads stay off for this run.
-        engine::logError("CustomMediationAds: no Android entry in the advertiser settings; the ads do not start");
+        engine::logError(
+            "CustomMediationAds: no Android entry in the advertiser settings; the ads do not "
+            "start");
         return;
     }
     if (!network()) {
@@ -95,16 +97,20 @@ void CustomMediationAds::InitializeAds(const std::vector<AdvertiserSettings>& pl
 
 engine::Routine CustomMediationAds::WaitForConsentDialog() {
     // The dialog lives with the dialog manager of the main scene.
-    co_await engine::WaitUntil{[this] { return engine().findObjectOfType<DialogManager>() != nullptr; }};
+    co_await engine::WaitUntil{
+        [this] { return engine().findObjectOfType<DialogManager>() != nullptr; }};
     DialogManager* manager = engine().findObjectOfType<DialogManager>();
     BaseDialog* dialog = manager ? manager->ConsentDialog() : nullptr;
     if (!dialog) {
-        engine::logError("CustomMediationAds: the consent dialog cannot be shown; the ads start without consent");
+        engine::logError(
+            "CustomMediationAds: the consent dialog cannot be shown; the ads start without "
+            "consent");
     } else {
         engine::Ref<BaseDialog> held(dialog);
         dialog->Show();
         co_await engine::WaitSeconds{2};
-        while (held.get() && held->gameObject().activeInHierarchy()) co_await engine::WaitSeconds{1};
+        while (held.get() && held->gameObject().activeInHierarchy())
+            co_await engine::WaitSeconds{1};
     }
     co_await StartSdk(engine::preferences().getInt(ACCEPT_CONSENT, -1) > 0);
 }
@@ -140,14 +146,15 @@ engine::Routine CustomMediationAds::StartSdk(bool consent) {
             result(true, ads.bannerPosition, ads.bannerType);
         }
     })));
-    keep(net->bannerLoadFailed, net->bannerLoadFailed.subscribe(on([](CustomMediationAds& ads, services::AdError e) {
-        engine::log("CustomMediationAds: banner failed to load: " + errorText(e));
-        if (BannerDisplayResult result = std::move(ads.DisplayResult)) {
-            ads.DisplayResult = nullptr;
-            result(false, ads.bannerPosition, ads.bannerType);
-        }
-        ads.LoadBanner(BannerPosition::BOTTOM);
-    })));
+    keep(net->bannerLoadFailed,
+         net->bannerLoadFailed.subscribe(on([](CustomMediationAds& ads, services::AdError e) {
+             engine::log("CustomMediationAds: banner failed to load: " + errorText(e));
+             if (BannerDisplayResult result = std::move(ads.DisplayResult)) {
+                 ads.DisplayResult = nullptr;
+                 result(false, ads.bannerPosition, ads.bannerType);
+             }
+             ads.LoadBanner(BannerPosition::BOTTOM);
+         })));
     keep(net->bannerClicked, net->bannerClicked.subscribe(on([](CustomMediationAds&) {
         AnalyticsManager::LogEventClickBannerAds();
     })));
@@ -175,32 +182,33 @@ void CustomMediationAds::SetUpInterstitial() {
         ads->currentRetryInterstitial = 0;
         ads->OnInterstitialAvailable();
     }));
-    keep(net->interstitialLoadFailed, net->interstitialLoadFailed.subscribe([self](services::AdError e) {
-        CustomMediationAds* ads = self.get();
-        if (!ads) return;
-        engine::log(ads->gameObject().name() + " Interstitial Failed To Load " + errorText(e));
-        ads->RetryInterstitial();
-    }));
+    keep(net->interstitialLoadFailed,
+         net->interstitialLoadFailed.subscribe([self](services::AdError e) {
+             CustomMediationAds* ads = self.get();
+             if (!ads) return;
+             engine::log(ads->gameObject().name() + " Interstitial Failed To Load " + errorText(e));
+             ads->RetryInterstitial();
+         }));
     keep(net->interstitialShowSucceeded, net->interstitialShowSucceeded.subscribe([self] {
         if (CustomMediationAds* ads = self.get()) ads->currentRetryInterstitial = 0;
     }));
-    keep(net->interstitialShowFailed, net->interstitialShowFailed.subscribe([self](services::AdError e) {
-        CustomMediationAds* ads = self.get();
-        if (!ads) return;
-        engine::log(ads->gameObject().name() + " Interstitial Failed To Show " + errorText(e));
-        ads->engine().time().setTimeScale(1);
-        hideLoading();
-        setResumeFromAds(false);
-        ads->OnInterstitialFailedToShow(e.description);
-        if (InterstitialClosed closed = std::move(ads->OnInterstitialClosed)) {
-            ads->OnInterstitialClosed = nullptr;
-            closed();
-        }
-        ads->RetryInterstitial();
-    }));
-    keep(net->interstitialClicked, net->interstitialClicked.subscribe([] {
-        AnalyticsManager::LogEventClickInterAds();
-    }));
+    keep(net->interstitialShowFailed,
+         net->interstitialShowFailed.subscribe([self](services::AdError e) {
+             CustomMediationAds* ads = self.get();
+             if (!ads) return;
+             engine::log(ads->gameObject().name() + " Interstitial Failed To Show " + errorText(e));
+             ads->engine().time().setTimeScale(1);
+             hideLoading();
+             setResumeFromAds(false);
+             ads->OnInterstitialFailedToShow(e.description);
+             if (InterstitialClosed closed = std::move(ads->OnInterstitialClosed)) {
+                 ads->OnInterstitialClosed = nullptr;
+                 closed();
+             }
+             ads->RetryInterstitial();
+         }));
+    keep(net->interstitialClicked,
+         net->interstitialClicked.subscribe([] { AnalyticsManager::LogEventClickInterAds(); }));
     keep(net->interstitialClosed, net->interstitialClosed.subscribe([self] {
         CustomMediationAds* ads = self.get();
         if (!ads) return;
@@ -229,28 +237,32 @@ void CustomMediationAds::SetUpRewarded() {
         ads->engine().time().setTimeScale(1);
         setResumeFromAds(false);
     }));
-    keep(net->rewardedAvailabilityChanged, net->rewardedAvailabilityChanged.subscribe([self](bool available) {
-        CustomMediationAds* ads = self.get();
-        if (!ads) return;
-        engine::log(available ? "CustomMediationAds: rewarded video loaded"
-                              : "CustomMediationAds: rewarded video load failed");
-        if (available) ads->OnRewardVideoAvailable();
-    }));
-    keep(net->rewardedVideoRewarded, net->rewardedVideoRewarded.subscribe([self](std::string, int amount) {
-        CustomMediationAds* ads = self.get();
-        if (!ads) return;
-        engine::log("CustomMediationAds: rewarded video rewarded, amount " + std::to_string(amount));
-        ads->engine().time().setTimeScale(1);
-        ads->startRoutine(ads->RewardCompletion());
-    }));
-    keep(net->rewardedVideoShowFailed, net->rewardedVideoShowFailed.subscribe([self](services::AdError e) {
-        CustomMediationAds* ads = self.get();
-        if (!ads) return;
-        engine::logError("CustomMediationAds: rewarded video failed to show " + errorText(e));
-        ads->engine().time().setTimeScale(1);
-        setResumeFromAds(false);
-        ads->OnRewardVideoFailedToShow(e.description);
-    }));
+    keep(net->rewardedAvailabilityChanged,
+         net->rewardedAvailabilityChanged.subscribe([self](bool available) {
+             CustomMediationAds* ads = self.get();
+             if (!ads) return;
+             engine::log(available ? "CustomMediationAds: rewarded video loaded"
+                                   : "CustomMediationAds: rewarded video load failed");
+             if (available) ads->OnRewardVideoAvailable();
+         }));
+    keep(net->rewardedVideoRewarded,
+         net->rewardedVideoRewarded.subscribe([self](std::string, int amount) {
+             CustomMediationAds* ads = self.get();
+             if (!ads) return;
+             engine::log("CustomMediationAds: rewarded video rewarded, amount " +
+                         std::to_string(amount));
+             ads->engine().time().setTimeScale(1);
+             ads->startRoutine(ads->RewardCompletion());
+         }));
+    keep(net->rewardedVideoShowFailed,
+         net->rewardedVideoShowFailed.subscribe([self](services::AdError e) {
+             CustomMediationAds* ads = self.get();
+             if (!ads) return;
+             engine::logError("CustomMediationAds: rewarded video failed to show " + errorText(e));
+             ads->engine().time().setTimeScale(1);
+             setResumeFromAds(false);
+             ads->OnRewardVideoFailedToShow(e.description);
+         }));
     keep(net->rewardedVideoClicked, net->rewardedVideoClicked.subscribe([](std::string name) {
         engine::log("CustomMediationAds: rewarded video clicked, reward " + name);
         AnalyticsManager::LogEventClickRewardedVideoAds();
@@ -260,16 +272,16 @@ void CustomMediationAds::SetUpRewarded() {
 bool CustomMediationAds::IsRewardVideoAvailable() {
     services::AdNetwork* net = network();
     const bool available = net && net->isRewardedVideoAvailable();
-    engine::log("CustomMediationAds IsRewardVideoAvailable: initialized " + flag(initialized) + ", available " +
-                flag(available));
+    engine::log("CustomMediationAds IsRewardVideoAvailable: initialized " + flag(initialized) +
+                ", available " + flag(available));
     return initialized && available;
 }
 
 bool CustomMediationAds::IsInterstitialAvailable() {
     services::AdNetwork* net = network();
     const bool ready = net && net->isInterstitialReady();
-    engine::log("CustomMediationAds IsInterstitialAvailable: initialized " + flag(initialized) + ", ready " +
-                flag(ready));
+    engine::log("CustomMediationAds IsInterstitialAvailable: initialized " + flag(initialized) +
+                ", ready " + flag(ready));
     return initialized && ready;
 }
 
@@ -322,7 +334,8 @@ void CustomMediationAds::LoadInterstitial() {
 void CustomMediationAds::RetryInterstitial() {
     if (currentRetryInterstitial >= maxRetryCount) return;
     ++currentRetryInterstitial;
-    engine::log("CustomMediationAds: interstitial retry " + std::to_string(currentRetryInterstitial));
+    engine::log("CustomMediationAds: interstitial retry " +
+                std::to_string(currentRetryInterstitial));
     startRoutine(ReloadInterstitialLater());
 }
 
@@ -365,7 +378,8 @@ void CustomMediationAds::ShowBanner(BannerPosition position, BannerType, BannerD
 
 void CustomMediationAds::LoadBanner(BannerPosition position) {
     const bool bottom = position == BannerPosition::BOTTOM;
-    engine::log(std::string("CustomMediationAds: banner requested at the ") + (bottom ? "bottom" : "top"));
+    engine::log(std::string("CustomMediationAds: banner requested at the ") +
+                (bottom ? "bottom" : "top"));
     if (services::AdNetwork* net = network()) net->loadBanner(bottom);
 }
 

@@ -19,8 +19,8 @@ struct AppOpenAdvertiserSettings {
     std::string ID_TIER_3;
 
     AppOpenAdvertiserSettings() = default;
-    AppOpenAdvertiserSettings(SupportedPlatforms platform, std::string appId, std::string tier1, std::string tier2,
-                              std::string tier3)
+    AppOpenAdvertiserSettings(SupportedPlatforms platform, std::string appId, std::string tier1,
+                              std::string tier2, std::string tier3)
         : platform(platform),
           appId(std::move(appId)),
           ID_TIER_1(std::move(tier1)),
@@ -49,7 +49,9 @@ struct AppOpenAdvertiser {
     AppOpenAdvertiser(engine::Component* script, AppOpenAdvertiserSettings settings)
         : advertiserScript(script), appOpenAdvertiserSettings(std::move(settings)) {}
 
-    ICustomAppOpenAds* script() const { return dynamic_cast<ICustomAppOpenAds*>(advertiserScript.get()); }
+    ICustomAppOpenAds* script() const {
+        return dynamic_cast<ICustomAppOpenAds*>(advertiserScript.get());
+    }
 };
 
 }  // namespace Tovani::Ads

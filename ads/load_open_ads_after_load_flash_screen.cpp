@@ -10,12 +10,15 @@ void LoadOpenAdsAfterLoadFlashScreen::start() {
     if (!sceneAutoLoad.get()) sceneAutoLoad.reset(gameObject().getComponent<SceneAutoLoad>());
     if (SceneAutoLoad* loader = sceneAutoLoad.get())
         loader->onLoadingProgress.add([](float) {
-            if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->ShowAOAIfLoadedInLoadingTime();
+            if (AppOpenAdManager* manager = AppOpenAdManager::Instance())
+                manager->ShowAOAIfLoadedInLoadingTime();
         });
-    GameUtils::AddHandler<GameMessages::AppOpenAdMessage>(Delegate<GameMessages::AppOpenAdMessage>::keyed(
-        this, [self = engine::Ref<LoadOpenAdsAfterLoadFlashScreen>(this)](const GameMessages::AppOpenAdMessage& m) {
-            if (LoadOpenAdsAfterLoadFlashScreen* me = self.get()) me->HandleAppOpenAdMessage(m);
-        }));
+    GameUtils::AddHandler<GameMessages::AppOpenAdMessage>(
+        Delegate<GameMessages::AppOpenAdMessage>::keyed(
+            this, [self = engine::Ref<LoadOpenAdsAfterLoadFlashScreen>(this)](
+                      const GameMessages::AppOpenAdMessage& m) {
+                if (LoadOpenAdsAfterLoadFlashScreen* me = self.get()) me->HandleAppOpenAdMessage(m);
+            }));
     subscribed_ = true;
 }
 
@@ -26,7 +29,8 @@ void LoadOpenAdsAfterLoadFlashScreen::onDestroy() {
     subscribed_ = false;
 }
 
-void LoadOpenAdsAfterLoadFlashScreen::HandleAppOpenAdMessage(const GameMessages::AppOpenAdMessage& msg) {
+void LoadOpenAdsAfterLoadFlashScreen::HandleAppOpenAdMessage(
+    const GameMessages::AppOpenAdMessage& msg) {
     if (msg.AppOpenAdState == GameMessages::AppOpenAdState::CLOSED) SkipFlashScreen();
 }
 

@@ -3,8 +3,8 @@
 // the loader offers the manager a chance to show an ad, and once an app-open
 // ad has been dismissed the loader may skip the rest of its minimum time.
 
-#include "core/game_messages.h"
 #include "core/delegate.h"
+#include "core/game_messages.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/object.h"
 

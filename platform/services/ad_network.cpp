@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/core/engine.h"
@@ -24,37 +23,46 @@ constexpr double kRewardedRetrySeconds = 5;
 
 const char* adFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::Banner: return "banner";
-        case AdFormat::Interstitial: return "interstitial";
-        case AdFormat::Rewarded: return "rewarded";
-        case AdFormat::AppOpen: return "app_open";
+        case AdFormat::Banner:
+            return "banner";
+        case AdFormat::Interstitial:
+            return "interstitial";
+        case AdFormat::Rewarded:
+            return "rewarded";
+        case AdFormat::AppOpen:
+            return "app_open";
     }
     return "unknown";
 }
 
 void declareAdNetworkSettings(engine::Settings& settings) {
     const AdNetworkSettings d;
-    settings.declare("adFillRate", d.fillRate,
-                     "simulated ad network: share of ad loads that get an ad, 0 to 1 (the others: no fill)");
+    settings.declare(
+        "adFillRate", d.fillRate,
+        "simulated ad network: share of ad loads that get an ad, 0 to 1 (the others: no fill)");
     settings.declare("adLoadLatencySeconds", d.loadLatencySeconds,
                      "simulated ad network: seconds from a load request to its result");
-    settings.declare("adLoadFailures", d.loadFailures,
-                     "simulated ad network: the first this many loads of each ad format fail with an error");
+    settings.declare(
+        "adLoadFailures", d.loadFailures,
+        "simulated ad network: the first this many loads of each ad format fail with an error");
     settings.declare("adShowFailures", d.showFailures,
                      "simulated ad network: the first this many shows of each ad format fail");
     settings.declare("adClosedWithoutReward", d.closedWithoutReward,
                      "simulated ad network: every rewarded video ends without its reward");
-    settings.declare("adClicks", d.clicks,
-                     "simulated ad network: the player clicks each full-screen ad halfway and each banner once");
-    settings.declare("adDurationSeconds", d.adSeconds,
-                     "simulated ad network: seconds a full-screen ad plays (headless runs close it then)");
+    settings.declare(
+        "adClicks", d.clicks,
+        "simulated ad network: the player clicks each full-screen ad halfway and each banner once");
+    settings.declare(
+        "adDurationSeconds", d.adSeconds,
+        "simulated ad network: seconds a full-screen ad plays (headless runs close it then)");
     settings.declare("adSeed", static_cast<double>(d.seed),
                      "simulated ad network: seed of its fill draws");
     settings.declare("adNoFillUnits", nlohmann::json::array(),
                      "simulated ad network: ad units (app-open tiers) that never get an ad");
 }
 
-std::optional<AdNetworkSettings> readAdNetworkSettings(const engine::Settings& settings, std::string& error) {
+std::optional<AdNetworkSettings> readAdNetworkSettings(const engine::Settings& settings,
+                                                       std::string& error) {
     AdNetworkSettings out;
     auto fail = [&](const char* key, const std::string& why) {
         error = std::string("setting \"") + key + "\" " + why;
@@ -72,7 +80,8 @@ std::optional<AdNetworkSettings> readAdNetworkSettings(const engine::Settings& s
                                                    {"adShowFailures", &out.showFailures}};
     for (const auto& [key, target] : counts) {
         const double v = settings.getNumber(key);
-        if (!(v >= 0 && v <= 1e6) || std::floor(v) != v) return fail(key, "must be a whole number from 0 to 1000000");
+        if (!(v >= 0 && v <= 1e6) || std::floor(v) != v)
+            return fail(key, "must be a whole number from 0 to 1000000");
         *target = static_cast<int>(v);
     }
     const double seed = settings.getNumber("adSeed");
@@ -105,7 +114,8 @@ double AdNetwork::draw() {
 
 void AdNetwork::trace(const char* action, AdFormat format, const std::string& outcome,
                       const std::string& placement, bool unit) const {
-    nlohmann::json fields = {{"action", action}, {"format", adFormatName(format)}, {"outcome", outcome}};
+    nlohmann::json fields = {
+        {"action", action}, {"format", adFormatName(format)}, {"outcome", outcome}};
     if (!placement.empty()) fields[unit ? "unit" : "placement"] = placement;
     engine::traceEvent("ad", std::move(fields));
 }
@@ -137,13 +147,14 @@ void AdNetwork::start(const std::string& appKey) {
 }
 
 std::optional<AdError> AdNetwork::decideLoad(AdFormat format, const std::string& unit) {
-    if (format != AdFormat::AppOpen && !started_) return AdError{AdErrorCode::NotStarted, "the network has not started"};
+    if (format != AdFormat::AppOpen && !started_)
+        return AdError{AdErrorCode::NotStarted, "the network has not started"};
     if (loadsFailed_[slot(format)] < settings_.loadFailures) {
         ++loadsFailed_[slot(format)];
         return AdError{AdErrorCode::Network, "network error"};
     }
-    if (!unit.empty() && std::find(settings_.noFillUnits.begin(), settings_.noFillUnits.end(), unit) !=
-                             settings_.noFillUnits.end())
+    if (!unit.empty() && std::find(settings_.noFillUnits.begin(), settings_.noFillUnits.end(),
+                                   unit) != settings_.noFillUnits.end())
         return AdError{AdErrorCode::NoFill, "no fill"};
     // Every load draws, filled or not, so that one setting does not shift the others' draws.
     const double d = draw();
@@ -213,8 +224,10 @@ void AdNetwork::loadInterstitial() {
 
 void AdNetwork::showInterstitial(const std::string& placement) {
     std::optional<AdError> error;
-    if (!interstitialReady_) error = AdError{AdErrorCode::NotReady, "no interstitial is loaded"};
-    else error = decideShow(AdFormat::Interstitial);
+    if (!interstitialReady_)
+        error = AdError{AdErrorCode::NotReady, "no interstitial is loaded"};
+    else
+        error = decideShow(AdFormat::Interstitial);
     if (error) {
         // A failed show uses the loaded ad up, as a network's expired ad would.
         interstitialReady_ = false;
@@ -247,8 +260,10 @@ void AdNetwork::loadRewarded() {
 
 void AdNetwork::showRewardedVideo(const std::string& placement) {
     std::optional<AdError> error;
-    if (!rewardedReady_) error = AdError{AdErrorCode::NotReady, "no rewarded video is loaded"};
-    else error = decideShow(AdFormat::Rewarded);
+    if (!rewardedReady_)
+        error = AdError{AdErrorCode::NotReady, "no rewarded video is loaded"};
+    else
+        error = decideShow(AdFormat::Rewarded);
     if (error) {
         trace("show", AdFormat::Rewarded, "failed", placement);
         rewardedVideoShowFailed.invoke(*error);
@@ -271,8 +286,10 @@ void AdNetwork::loadAppOpenAd(const std::string& adUnit, AppOpenLoaded done) {
                                                       : decideLoad(AdFormat::AppOpen, adUnit);
         trace("load", AdFormat::AppOpen, outcomeOf(error), adUnit, true);
         if (!done) return;
-        if (error) done(nullptr, error);
-        else done(std::shared_ptr<AppOpenAd>(new AppOpenAd(this, adUnit)), std::nullopt);
+        if (error)
+            done(nullptr, error);
+        else
+            done(std::shared_ptr<AppOpenAd>(new AppOpenAd(this, adUnit)), std::nullopt);
     });
 }
 
@@ -284,8 +301,10 @@ void AdNetwork::showAppOpen(AppOpenAd& ad) {
     // Its holder may let go of it from its own events.
     const std::shared_ptr<AppOpenAd> keep = ad.shared_from_this();
     std::optional<AdError> error;
-    if (ad.used_) error = AdError{AdErrorCode::ShowFailed, "the ad was shown already"};
-    else error = decideShow(AdFormat::AppOpen);
+    if (ad.used_)
+        error = AdError{AdErrorCode::ShowFailed, "the ad was shown already"};
+    else
+        error = decideShow(AdFormat::AppOpen);
     ad.used_ = true;
     if (error) {
         trace("show", AdFormat::AppOpen, "failed", ad.unit_, true);
@@ -346,7 +365,9 @@ bool AdNetwork::closeAd() {
     const bool app = shown.format == AdFormat::AppOpen;
     trace("close", shown.format, shown.finished ? "finished" : "early", shown.placement, app);
     switch (shown.format) {
-        case AdFormat::Interstitial: interstitialClosed.invoke(); break;
+        case AdFormat::Interstitial:
+            interstitialClosed.invoke();
+            break;
         case AdFormat::Rewarded:
             rewardedVideoClosed.invoke();
             // The next video loads by itself.
@@ -357,7 +378,8 @@ bool AdNetwork::closeAd() {
             if (ad) ad->dismissed.invoke();
             break;
         }
-        case AdFormat::Banner: break;
+        case AdFormat::Banner:
+            break;
     }
     return true;
 }
@@ -373,9 +395,12 @@ void AdNetwork::click() {
     if (onScreen_) {
         if (onScreen_->clicked) return;
         onScreen_->clicked = true;
-        trace("click", onScreen_->format, "clicked", onScreen_->placement, onScreen_->format == AdFormat::AppOpen);
-        if (onScreen_->format == AdFormat::Interstitial) interstitialClicked.invoke();
-        else if (onScreen_->format == AdFormat::Rewarded) rewardedVideoClicked.invoke("Reward");
+        trace("click", onScreen_->format, "clicked", onScreen_->placement,
+              onScreen_->format == AdFormat::AppOpen);
+        if (onScreen_->format == AdFormat::Interstitial)
+            interstitialClicked.invoke();
+        else if (onScreen_->format == AdFormat::Rewarded)
+            rewardedVideoClicked.invoke("Reward");
         return;
     }
     if (!bannerShowing_) return;

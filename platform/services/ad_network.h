@@ -69,7 +69,8 @@ struct AdNetworkSettings {
 // "adSeed" and "adNoFillUnits" with the defaults above; before a settings file is read.
 void declareAdNetworkSettings(engine::Settings& settings);
 // The declared values; one out of range sets `error`, naming the key, and gives nullopt.
-std::optional<AdNetworkSettings> readAdNetworkSettings(const engine::Settings& settings, std::string& error);
+std::optional<AdNetworkSettings> readAdNetworkSettings(const engine::Settings& settings,
+                                                       std::string& error);
 
 enum class AdFormat { Banner, Interstitial, Rewarded, AppOpen };
 const char* adFormatName(AdFormat format);
@@ -248,7 +249,9 @@ public:
 };
 class SystemUtcClock final : public UtcClock {
 public:
-    std::chrono::system_clock::time_point now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point now() const override {
+        return std::chrono::system_clock::now();
+    }
 };
 // Stands still until moved (tests).
 class ManualUtcClock final : public UtcClock {

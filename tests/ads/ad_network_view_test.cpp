@@ -53,8 +53,12 @@ class ShownTest : public AdNetworkViewTest, public testing::WithParamInterface<S
 TEST_P(ShownTest, TheAdOnScreenIsTitledByItsKindAndCountsDown) {
     std::shared_ptr<services::AppOpenAd> appOpen;
     switch (GetParam().format) {
-        case services::AdFormat::Interstitial: network->showInterstitial("Show_Success"); break;
-        case services::AdFormat::Rewarded: network->showRewardedVideo("Skip_Level"); break;
+        case services::AdFormat::Interstitial:
+            network->showInterstitial("Show_Success");
+            break;
+        case services::AdFormat::Rewarded:
+            network->showRewardedVideo("Skip_Level");
+            break;
         default:
             network->loadAppOpenAd("tier-1", [&](auto ad, auto) { appOpen = ad; });
             runSeconds(1);
@@ -77,11 +81,12 @@ TEST_P(ShownTest, TheAdOnScreenIsTitledByItsKindAndCountsDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ShownTest,
-    testing::Values(ShownCase{"Interstitial", services::AdFormat::Interstitial, "Test ad: interstitial",
-                              "Placement: Show_Success"},
+    testing::Values(ShownCase{"Interstitial", services::AdFormat::Interstitial,
+                              "Test ad: interstitial", "Placement: Show_Success"},
                     ShownCase{"Rewarded", services::AdFormat::Rewarded, "Test ad: rewarded video",
                               "Placement: Skip_Level"},
-                    ShownCase{"AppOpen", services::AdFormat::AppOpen, "Test ad: app-open", "Ad unit: tier-1"}),
+                    ShownCase{"AppOpen", services::AdFormat::AppOpen, "Test ad: app-open",
+                              "Ad unit: tier-1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdNetworkViewTest, TheBackKeyClosesTheAdAndAnAdThatClosesTakesItsPanelAway) {

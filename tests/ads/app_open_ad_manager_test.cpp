@@ -36,7 +36,8 @@ protected:
         manager->isTestAds = testAds;
         manager->appOpenAdvertiserSettings = {
             AppOpenAdvertiserSettings(SupportedPlatforms::IOS, "ios", "ios-1", "ios-2", "ios-3"),
-            AppOpenAdvertiserSettings(SupportedPlatforms::Android, "app", "tier-1", "tier-2", "tier-3")};
+            AppOpenAdvertiserSettings(SupportedPlatforms::Android, "app", "tier-1", "tier-2",
+                                      "tier-3")};
         manager->Initialize();
     }
     // The ad units asked for, in order.
@@ -89,14 +90,20 @@ TEST_P(TierTest, ALoadTriesTheTiersInOrderAndStopsAfterTheThird) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tiers, TierTest,
-    testing::Values(TierCase{"FirstTierFills", {}, false, {"tier-1"}, true},
-                    TierCase{"ThirdTierFills", {"tier-1", "tier-2"}, false, {"tier-1", "tier-2", "tier-3"}, true},
-                    TierCase{"NoTierFills", {"tier-1", "tier-2", "tier-3"}, false, {"tier-1", "tier-2", "tier-3"}, false},
-                    TierCase{"TestAdsUseTheTestUnitInEveryTier",
-                             {"sim-app-open-test"},
-                             true,
-                             {"sim-app-open-test", "sim-app-open-test", "sim-app-open-test"},
-                             false}),
+    testing::Values(
+        TierCase{"FirstTierFills", {}, false, {"tier-1"}, true},
+        TierCase{
+            "ThirdTierFills", {"tier-1", "tier-2"}, false, {"tier-1", "tier-2", "tier-3"}, true},
+        TierCase{"NoTierFills",
+                 {"tier-1", "tier-2", "tier-3"},
+                 false,
+                 {"tier-1", "tier-2", "tier-3"},
+                 false},
+        TierCase{"TestAdsUseTheTestUnitInEveryTier",
+                 {"sim-app-open-test"},
+                 true,
+                 {"sim-app-open-test", "sim-app-open-test", "sim-app-open-test"},
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AgeCase {
@@ -129,15 +136,16 @@ TEST_F(AppOpenTest, ADismissedAdIsAnnouncedAndTheNextOneLoads) {
     runSeconds(1);
     std::vector<GameMessages::AppOpenAdState> states;
     GameUtils::AddHandler<GameMessages::AppOpenAdMessage>(
-        Delegate<GameMessages::AppOpenAdMessage>::keyed(this, [&](const GameMessages::AppOpenAdMessage& m) {
-            states.push_back(m.AppOpenAdState);
-        }));
+        Delegate<GameMessages::AppOpenAdMessage>::keyed(
+            this,
+            [&](const GameMessages::AppOpenAdMessage& m) { states.push_back(m.AppOpenAdState); }));
     int closed = 0;
     ASSERT_TRUE(manager->ShowAppOpenAd([&] { ++closed; }));
     EXPECT_FALSE(manager->ShowAppOpenAd(nullptr));  // one on screen already
     network->closeAd();
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(states, std::vector<GameMessages::AppOpenAdState>{GameMessages::AppOpenAdState::CLOSED});
+    EXPECT_EQ(states,
+              std::vector<GameMessages::AppOpenAdState>{GameMessages::AppOpenAdState::CLOSED});
     runSeconds(1);
     EXPECT_EQ(requested().size(), 2u);
     EXPECT_TRUE(manager->IsAppOpenAdAvailable());
@@ -148,8 +156,9 @@ TEST_F(AppOpenTest, NoAdComesOverTheReturnFromARewardedVideo) {
     build();
     auto* mediation = manager->gameObject().addComponent<Tovani::Ads::CustomMediationAds>();
     prefs->setInt(Tovani::Ads::CustomMediationAds::ACCEPT_CONSENT, 1);
-    mediation->InitializeAds({Tovani::Ads::AdvertiserSettings(SupportedPlatforms::Android, "key", "", "", "")},
-                             false, false, false);
+    mediation->InitializeAds(
+        {Tovani::Ads::AdvertiserSettings(SupportedPlatforms::Android, "key", "", "", "")}, false,
+        false, false);
     runSeconds(2);
     ASSERT_TRUE(manager->IsAppOpenAdAvailable());
     ASSERT_TRUE(mediation->ShowRewardVideo(nullptr, "Skip_Level"));
@@ -166,7 +175,8 @@ TEST_F(AppOpenTest, TheLoadingScreenTriesFromTheFirstReportAfterFiveSecondsThenE
     for (int frame = 0; frame < 7 * 60; ++frame) {
         const int before = logged("AOA loaded from CustomAppOpenAds");
         manager->ShowAOAIfLoadedInLoadingTime();
-        if (logged("AOA loaded from CustomAppOpenAds") > before) attempts.push_back(engine.time().timeAsDouble());
+        if (logged("AOA loaded from CustomAppOpenAds") > before)
+            attempts.push_back(engine.time().timeAsDouble());
         engine.tick();
     }
     ASSERT_EQ(attempts.size(), 4u);  // no ad held: it keeps trying

@@ -40,9 +40,10 @@ protected:
         remote = engine.createObject("Remote").addComponent<RemoteConfigControl>();
     }
     void start(bool testAds = false) {
-        ads->InitializeAds({AdvertiserSettings(SupportedPlatforms::IOS, "ios-key", "", "", ""),
-                            AdvertiserSettings(SupportedPlatforms::Android, "android-key", "", "", "")},
-                           testAds, false, false);
+        ads->InitializeAds(
+            {AdvertiserSettings(SupportedPlatforms::IOS, "ios-key", "", "", ""),
+             AdvertiserSettings(SupportedPlatforms::Android, "android-key", "", "", "")},
+            testAds, false, false);
     }
     // Consent given, started and an interstitial loaded.
     void ready(services::AdNetworkSettings settings = {}) {
@@ -80,7 +81,8 @@ class ConsentTest : public MediationTest, public testing::WithParamInterface<Con
 
 TEST_P(ConsentTest, AStoredAnswerStartsTheNetworkASecondLaterWithThatConsentAndNoDialog) {
     build();
-    if (GetParam().stored != -2) prefs->setInt(CustomMediationAds::ACCEPT_CONSENT, GetParam().stored);
+    if (GetParam().stored != -2)
+        prefs->setInt(CustomMediationAds::ACCEPT_CONSENT, GetParam().stored);
     start(GetParam().test);
     runSeconds(0.9);
     EXPECT_FALSE(network->started());
@@ -100,7 +102,8 @@ TEST_P(ConsentTest, AStoredAnswerStartsTheNetworkASecondLaterWithThatConsentAndN
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentTest,
                          testing::Values(ConsentCase{"Declined", 0, false, false, "android-key"},
                                          ConsentCase{"Accepted", 1, false, true, "android-key"},
-                                         ConsentCase{"AcceptedWithTestAds", 2, true, true, "0a1b2c3d4"}),
+                                         ConsentCase{"AcceptedWithTestAds", 2, true, true,
+                                                     "0a1b2c3d4"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationTest, WithNoStoredAnswerTheStartWaitsForTheConsentDialogToClose) {

@@ -1,8 +1,8 @@
 // Plays the real game headless over the simulated ad network: the app-open ad
-// of the first loading screen; three levels
-// with the banner, an interstitial after each Next (held back by the capping
-// time), a hint bought with a rewarded video and a level skipped with one; and
-// the same at 0 % fill, where nothing is granted.
+// of the first loading screen; three levels with the banner, an interstitial
+// after each Next (held back by the capping time), a hint bought with a
+// rewarded video and a level skipped with one; and the same at 0 % fill,
+// where nothing is granted.
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,9 @@ protected:
     std::string script(bool filled) const {
         const std::vector<std::string> keys = testing_support::shippedLevels();
         EXPECT_GE(keys.size(), 4u);
-        json steps = json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 20}}}},
-                                  {{"wait", 2}}});
+        json steps =
+            json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 20}}}},
+                         {{"wait", 2}}});
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && filled)
                 for (const json& step : json::parse(R"([
@@ -67,46 +68,67 @@ protected:
     Trace play(const std::string& name, bool filled) {
         const std::string settings = filled ? R"("adFillRate": 1)" : R"("adFillRate": 0)";
         write(name + ".json", script(filled));
-        write(name + "-settings.json", R"({"minLoadingTime": 0, "enableAds": true, "adNetwork": true,
-            "adDurationSeconds": 3, )" + settings + "}");
+        const std::string common =
+            R"("minLoadingTime": 0, "enableAds": true, "adNetwork": true, "adDurationSeconds": 3)";
+        write(name + "-settings.json", "{" + common + ", " + settings + "}");
         // Consent answered, the tutorial done, and 15 s between interstitials.
-        write(name + "/prefs.json",
-              R"({"format": 1, "values": {"ACCEPT_CONSENT": {"int": 1}, "IsDoneTutorial": {"int": 1},
-                  "ad_capping_time": {"int": 15}}})");
-        auto r = runGame("--headless --max-seconds 150 --script '" + path(name + ".json") + "' --trace '" +
-                         path(name + ".jsonl") + "' --settings '" + path(name + "-settings.json") + "' " +
-                         dataArg(name));
+        const std::string prefs = R"("ACCEPT_CONSENT": {"int": 1}, "IsDoneTutorial": {"int": 1},
+                                     "ad_capping_time": {"int": 15})";
+        write(name + "/prefs.json", R"({"format": 1, "values": {)" + prefs + "}}");
+        auto r = runGame("--headless --max-seconds 150 --script '" + path(name + ".json") +
+                         "' --trace '" + path(name + ".jsonl") + "' --settings '" +
+                         path(name + "-settings.json") + "' " + dataArg(name));
         EXPECT_EQ(r.status, 0) << r.output;
         return readTrace(name + ".jsonl");
     }
-    static json ad(const std::string& action, const std::string& format, const std::string& outcome = "") {
+    static json ad(const std::string& action, const std::string& format,
+                   const std::string& outcome = "") {
         json e = {{"kind", "ad"}, {"action", action}, {"format", format}};
         if (!outcome.empty()) e["outcome"] = outcome;
         return e;
     }
 };
 
-const json kHintRequest = {{"kind", "ad"}, {"action", "rewarded"}, {"placement", "Click Show Hint"}};
+const json kHintRequest = {
+    {"kind", "ad"}, {"action", "rewarded"}, {"placement", "Click Show Hint"}};
 const json kSkipRequest = {{"kind", "ad"}, {"action", "rewarded"}, {"placement", "Skip_Level"}};
 const json kNext = {{"kind", "ad"}, {"action", "interstitial"}, {"placement", "Show_Success"}};
 const json kHintShown = {{"kind", "popup"}, {"name", "HintPopup"}, {"action", "show"}};
-const json kRefused = {{"kind", "log"}, {"text", "Interstitial not available or not ready Capping-Time"}};
-const json kNotice = {{"kind", "log"}, {"text", "AdsNotAvailable: no ad to show, the notice is up"}};
+const json kRefused = {{"kind", "log"},
+                       {"text", "Interstitial not available or not ready Capping-Time"}};
+const json kNotice = {{"kind", "log"},
+                      {"text", "AdsNotAvailable: no ad to show, the notice is up"}};
 
 TEST_F(AdsRunTest, AtFullFillEveryAdComesInTheOrderOfPlay) {
     const Trace trace = play("full", true);
     const std::vector<std::string> keys = testing_support::shippedLevels();
-    auto started = [&keys](std::size_t i) { return json{{"kind", "level"}, {"action", "started"}, {"key", keys[i]}}; };
+    auto started = [&keys](std::size_t i) {
+        return json{{"kind", "level"}, {"action", "started"}, {"key", keys[i]}};
+    };
     // The next level starts under the curtain before the interstitial shows.
-    EXPECT_TRUE(inOrder(trace, {
-        started(0), ad("impression", "banner"),
-        kNext, started(1), ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
-        kHintRequest, ad("show", "rewarded", "shown"), ad("reward", "rewarded", "earned"),
-        ad("close", "rewarded", "finished"), kHintShown,
-        kNext, kRefused, started(2),
-        kNext, started(3), ad("show", "interstitial", "shown"), ad("close", "interstitial", "finished"),
-        kSkipRequest, ad("show", "rewarded", "shown"), ad("reward", "rewarded", "earned"),
-        ad("close", "rewarded", "finished"), started(4)}));
+    EXPECT_TRUE(inOrder(trace, {started(0),
+                                ad("impression", "banner"),
+                                kNext,
+                                started(1),
+                                ad("show", "interstitial", "shown"),
+                                ad("close", "interstitial", "finished"),
+                                kHintRequest,
+                                ad("show", "rewarded", "shown"),
+                                ad("reward", "rewarded", "earned"),
+                                ad("close", "rewarded", "finished"),
+                                kHintShown,
+                                kNext,
+                                kRefused,
+                                started(2),
+                                kNext,
+                                started(3),
+                                ad("show", "interstitial", "shown"),
+                                ad("close", "interstitial", "finished"),
+                                kSkipRequest,
+                                ad("show", "rewarded", "shown"),
+                                ad("reward", "rewarded", "earned"),
+                                ad("close", "rewarded", "finished"),
+                                started(4)}));
     EXPECT_EQ(eventsWith(trace, kNext).size(), 3u);
     EXPECT_EQ(eventsWith(trace, ad("show", "interstitial")).size(), 2u);
     EXPECT_EQ(eventsWith(trace, kRefused).size(), 1u);
@@ -127,7 +149,8 @@ TEST_F(AdsRunTest, AtNoFillTheNoticeShowsAndNothingIsGranted) {
     EXPECT_EQ(eventsWith(trace, ad("impression", "banner")).size(), 0u);
     // Every Next goes straight on; the skip moved nothing.
     EXPECT_EQ(eventsWith(trace, kNext).size(), 3u);
-    EXPECT_EQ(eventsWith(trace, {{"kind", "level"}, {"action", "started"}, {"key", keys[4]}}).size(), 0u);
+    EXPECT_EQ(
+        eventsWith(trace, {{"kind", "level"}, {"action", "started"}, {"key", keys[4]}}).size(), 0u);
 }
 
 TEST_F(AdsRunTest, TheFirstLoadingScreenShowsAnAppOpenAdAtItsFirstReportAfterFiveSeconds) {
@@ -143,8 +166,10 @@ TEST_F(AdsRunTest, TheFirstLoadingScreenShowsAnAppOpenAdAtItsFirstReportAfterFiv
     // The report of the frame that passes 5 s of game clock.
     EXPECT_NEAR(shown[0]["t"].get<double>(), 5.0, 1.0 / 60 + 1e-6);
     EXPECT_EQ(shown[0]["unit"], "sim-app-open-tier-1");
-    EXPECT_TRUE(inOrder(trace, {shown[0], {{"kind", "scene"}, {"action", "activated"}, {"name", "Main"}},
-                                ad("close", "app_open", "finished"), ad("request", "app_open")}));
+    EXPECT_TRUE(inOrder(trace, {shown[0],
+                                {{"kind", "scene"}, {"action", "activated"}, {"name", "Main"}},
+                                ad("close", "app_open", "finished"),
+                                ad("request", "app_open")}));
 }
 
 }  // namespace

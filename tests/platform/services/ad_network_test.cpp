@@ -65,20 +65,22 @@ TEST_P(AdNetworkSettingsTest, AValueOutOfRangeIsRefusedNamingItsKey) {
     engine::Settings settings;
     services::declareAdNetworkSettings(settings);
     std::string error;
-    ASSERT_TRUE(settings.apply(nlohmann::json::parse(GetParam().file), "settings.json", error)) << error;
+    ASSERT_TRUE(settings.apply(nlohmann::json::parse(GetParam().file), "settings.json", error))
+        << error;
     EXPECT_FALSE(services::readAdNetworkSettings(settings, error));
     EXPECT_NE(error.find(std::string("\"") + GetParam().key + "\""), std::string::npos) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AdNetworkSettingsTest,
-                         testing::Values(BadSetting{R"({"adFillRate": 1.5})", "adFillRate"},
-                                         BadSetting{R"({"adFillRate": -0.1})", "adFillRate"},
-                                         BadSetting{R"({"adLoadLatencySeconds": -1})", "adLoadLatencySeconds"},
-                                         BadSetting{R"({"adLoadFailures": 2.5})", "adLoadFailures"},
-                                         BadSetting{R"({"adShowFailures": -3})", "adShowFailures"},
-                                         BadSetting{R"({"adDurationSeconds": 0})", "adDurationSeconds"},
-                                         BadSetting{R"({"adSeed": -1})", "adSeed"},
-                                         BadSetting{R"({"adNoFillUnits": ["tier-1", 3]})", "adNoFillUnits"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AdNetworkSettingsTest,
+    testing::Values(BadSetting{R"({"adFillRate": 1.5})", "adFillRate"},
+                    BadSetting{R"({"adFillRate": -0.1})", "adFillRate"},
+                    BadSetting{R"({"adLoadLatencySeconds": -1})", "adLoadLatencySeconds"},
+                    BadSetting{R"({"adLoadFailures": 2.5})", "adLoadFailures"},
+                    BadSetting{R"({"adShowFailures": -3})", "adShowFailures"},
+                    BadSetting{R"({"adDurationSeconds": 0})", "adDurationSeconds"},
+                    BadSetting{R"({"adSeed": -1})", "adSeed"},
+                    BadSetting{R"({"adNoFillUnits": ["tier-1", 3]})", "adNoFillUnits"}));
 
 TEST_F(AdNetworkTest, TheSameSeedFillsTheSameLoadsAndTheRateHoldsOverMany) {
     auto outcomes = [this](std::uint32_t seed) {
@@ -123,12 +125,14 @@ TEST_F(AdNetworkTest, LoadsFailUntilStartedWithAKeyThenTheSetFailuresComeFirst) 
         net.loadInterstitial();
         advance(1);
     }
-    EXPECT_EQ(codes, (std::vector<int>{services::AdErrorCode::NotStarted, services::AdErrorCode::Network,
-                                       services::AdErrorCode::Network}));
+    EXPECT_EQ(codes,
+              (std::vector<int>{services::AdErrorCode::NotStarted, services::AdErrorCode::Network,
+                                services::AdErrorCode::Network}));
     EXPECT_TRUE(net.isInterstitialReady());
     EXPECT_TRUE(net.startedWith("the-key"));
     // The key goes nowhere: not into the trace.
-    for (const auto& e : trace->events()) EXPECT_EQ(e.dump().find("the-key"), std::string::npos) << e.dump();
+    for (const auto& e : trace->events())
+        EXPECT_EQ(e.dump().find("the-key"), std::string::npos) << e.dump();
 }
 
 struct RewardCase {
@@ -161,7 +165,8 @@ TEST_P(RewardedEndTest, ARewardComesOnlyFromAVideoPlayedToItsEnd) {
     if (net.onScreen()) net.closeAd();
     EXPECT_EQ(rewards, c.rewarded ? 1 : 0);
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(adEvents("close"), std::vector<std::string>{std::string("rewarded:") + c.closeOutcome});
+    EXPECT_EQ(adEvents("close"),
+              std::vector<std::string>{std::string("rewarded:") + c.closeOutcome});
     // The next video loads by itself.
     advance(1);
     EXPECT_TRUE(net.isRewardedVideoAvailable());
@@ -190,7 +195,8 @@ TEST_F(AdNetworkTest, ShowFailuresComeFirstAndUseTheLoadedAdUp) {
     }
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(adEvents("show"), (std::vector<std::string>{"interstitial:failed", "interstitial:shown"}));
+    EXPECT_EQ(adEvents("show"),
+              (std::vector<std::string>{"interstitial:failed", "interstitial:shown"}));
 }
 
 TEST_F(AdNetworkTest, WithClicksOnEachAdIsClickedOnceHalfway) {
@@ -237,10 +243,11 @@ TEST_F(AdNetworkTest, AnAppOpenAdShowsOnceAndNotOverAnotherAd) {
     std::vector<std::shared_ptr<services::AppOpenAd>> ads;
     std::vector<int> errors;
     auto load = [&](const std::string& unit) {
-        net.loadAppOpenAd(unit, [&](std::shared_ptr<services::AppOpenAd> ad, std::optional<AdError> e) {
-            if (ad) ads.push_back(ad);
-            if (e) errors.push_back(e->code);
-        });
+        net.loadAppOpenAd(unit,
+                          [&](std::shared_ptr<services::AppOpenAd> ad, std::optional<AdError> e) {
+                              if (ad) ads.push_back(ad);
+                              if (e) errors.push_back(e->code);
+                          });
         advance(1);
     };
     load("tier-1");
@@ -265,7 +272,8 @@ TEST_F(AdNetworkTest, AnAppOpenAdShowsOnceAndNotOverAnotherAd) {
     EXPECT_EQ(dismissed, 1);
     ads[0]->show();  // it was used by its failed show
     EXPECT_EQ(failed, 2);
-    EXPECT_EQ(adEvents("show"), (std::vector<std::string>{"app_open:shown", "app_open:failed", "app_open:failed"}));
+    EXPECT_EQ(adEvents("show"),
+              (std::vector<std::string>{"app_open:shown", "app_open:failed", "app_open:failed"}));
 }
 
 }  // namespace
