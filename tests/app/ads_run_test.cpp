@@ -172,4 +172,30 @@ TEST_F(AdsRunTest, TheFirstLoadingScreenShowsAnAppOpenAdAtItsFirstReportAfterFiv
                                 ad("request", "app_open")}));
 }
 
+struct BadAdSetting {
+    const char* name;
+    const char* settings;
+    const char* error;  // the line the run prints
+};
+
+class BadAdSettingTest : public AdsRunTest, public testing::WithParamInterface<BadAdSetting> {};
+
+TEST_P(BadAdSettingTest, IsRefusedBeforeTheRunNamingTheFileAndTheKey) {
+    write("settings.json", GetParam().settings);
+    auto r = runGame("--headless --max-frames 1 --settings '" + path("settings.json") + "'");
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_NE(r.output.find(path("settings.json") + ": " + GetParam().error), std::string::npos)
+        << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BadAdSettingTest,
+    testing::Values(BadAdSetting{"FillRate", R"({"adFillRate": 2})",
+                                 "setting \"adFillRate\" must be from 0 to 1"},
+                    BadAdSetting{"TestAppKey", R"({"adTestAppKey": "not-hex!"})",
+                                 "setting \"adTestAppKey\" must be 9 hexadecimal digits"},
+                    BadAdSetting{"NoFillUnits", R"({"adNoFillUnits": ["tier-1", 2]})",
+                                 "setting \"adNoFillUnits\" [1] must be a text (an ad unit)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
