@@ -48,15 +48,19 @@ void CustomMediationAds::awake() {
             if (services::AdNetwork* net = ads->network()) net->onApplicationPause(paused);
     });
     engine::Engine* e = &engine();
-    unsubscribe_.push_back([e, focus, pause] {
+    unsubscribeEngine_.push_back([e, focus, pause] {
         e->focusChanged.unsubscribe(focus);
         e->pauseChanged.unsubscribe(pause);
     });
 }
 
 void CustomMediationAds::OnDestroyHook() {
-    for (auto& undo : unsubscribe_) undo();
+    // The network's events, as long as the network they belong to is still there.
+    if (network() == subscribedTo_)
+        for (auto& undo : unsubscribe_) undo();
     unsubscribe_.clear();
+    for (auto& undo : unsubscribeEngine_) undo();
+    unsubscribeEngine_.clear();
 }
 
 services::AdNetwork* CustomMediationAds::network() const {
@@ -133,12 +137,7 @@ engine::Routine CustomMediationAds::StartSdk(bool consent) {
             if (CustomMediationAds* ads = self.get()) fn(*ads, args...);
         };
     };
-    std::vector<std::function<void()>>& undo = unsubscribe_;
-    auto keep = [&undo, net](auto& event, engine::SubscriptionId id) {
-        undo.push_back([&event, id] { event.unsubscribe(id); });
-        (void)net;
-    };
-    keep(net->bannerLoaded, net->bannerLoaded.subscribe(on([](CustomMediationAds& ads) {
+    Keep(net->bannerLoaded, net->bannerLoaded.subscribe(on([](CustomMediationAds& ads) {
         engine::log("CustomMediationAds: banner loaded");
         engine::log(ads.gameObject().name() + " banner ad shown");
         if (BannerDisplayResult result = std::move(ads.DisplayResult)) {
@@ -146,7 +145,7 @@ engine::Routine CustomMediationAds::StartSdk(bool consent) {
             result(true, ads.bannerPosition, ads.bannerType);
         }
     })));
-    keep(net->bannerLoadFailed,
+    Keep(net->bannerLoadFailed,
          net->bannerLoadFailed.subscribe(on([](CustomMediationAds& ads, services::AdError e) {
              engine::log("CustomMediationAds: banner failed to load: " + errorText(e));
              if (BannerDisplayResult result = std::move(ads.DisplayResult)) {
@@ -155,7 +154,7 @@ engine::Routine CustomMediationAds::StartSdk(bool consent) {
              }
              ads.LoadBanner(BannerPosition::BOTTOM);
          })));
-    keep(net->bannerClicked, net->bannerClicked.subscribe(on([](CustomMediationAds&) {
+    Keep(net->bannerClicked, net->bannerClicked.subscribe(on([](CustomMediationAds&) {
         AnalyticsManager::LogEventClickBannerAds();
     })));
 
@@ -172,27 +171,24 @@ void CustomMediationAds::SetUpInterstitial() {
     isInitedInterstitial = true;
     services::AdNetwork* net = network();
     engine::Ref<CustomMediationAds> self(this);
-    auto keep = [this](auto& event, engine::SubscriptionId id) {
-        unsubscribe_.push_back([&event, id] { event.unsubscribe(id); });
-    };
-    keep(net->interstitialReady, net->interstitialReady.subscribe([self] {
+    Keep(net->interstitialReady, net->interstitialReady.subscribe([self] {
         CustomMediationAds* ads = self.get();
         if (!ads) return;
         engine::log("CustomMediationAds: interstitial ready");
         ads->currentRetryInterstitial = 0;
         ads->OnInterstitialAvailable();
     }));
-    keep(net->interstitialLoadFailed,
+    Keep(net->interstitialLoadFailed,
          net->interstitialLoadFailed.subscribe([self](services::AdError e) {
              CustomMediationAds* ads = self.get();
              if (!ads) return;
              engine::log(ads->gameObject().name() + " Interstitial Failed To Load " + errorText(e));
              ads->RetryInterstitial();
          }));
-    keep(net->interstitialShowSucceeded, net->interstitialShowSucceeded.subscribe([self] {
+    Keep(net->interstitialShowSucceeded, net->interstitialShowSucceeded.subscribe([self] {
         if (CustomMediationAds* ads = self.get()) ads->currentRetryInterstitial = 0;
     }));
-    keep(net->interstitialShowFailed,
+    Keep(net->interstitialShowFailed,
          net->interstitialShowFailed.subscribe([self](services::AdError e) {
              CustomMediationAds* ads = self.get();
              if (!ads) return;
@@ -207,9 +203,9 @@ void CustomMediationAds::SetUpInterstitial() {
              }
              ads->RetryInterstitial();
          }));
-    keep(net->interstitialClicked,
+    Keep(net->interstitialClicked,
          net->interstitialClicked.subscribe([] { AnalyticsManager::LogEventClickInterAds(); }));
-    keep(net->interstitialClosed, net->interstitialClosed.subscribe([self] {
+    Keep(net->interstitialClosed, net->interstitialClosed.subscribe([self] {
         CustomMediationAds* ads = self.get();
         if (!ads) return;
         engine::log("CustomMediationAds: interstitial closed");
@@ -227,17 +223,14 @@ void CustomMediationAds::SetUpRewarded() {
     isInitedRewardVideo = true;
     services::AdNetwork* net = network();
     engine::Ref<CustomMediationAds> self(this);
-    auto keep = [this](auto& event, engine::SubscriptionId id) {
-        unsubscribe_.push_back([&event, id] { event.unsubscribe(id); });
-    };
-    keep(net->rewardedVideoClosed, net->rewardedVideoClosed.subscribe([self] {
+    Keep(net->rewardedVideoClosed, net->rewardedVideoClosed.subscribe([self] {
         CustomMediationAds* ads = self.get();
         if (!ads) return;
         engine::log("CustomMediationAds: rewarded video closed");
         ads->engine().time().setTimeScale(1);
         setResumeFromAds(false);
     }));
-    keep(net->rewardedAvailabilityChanged,
+    Keep(net->rewardedAvailabilityChanged,
          net->rewardedAvailabilityChanged.subscribe([self](bool available) {
              CustomMediationAds* ads = self.get();
              if (!ads) return;
@@ -245,7 +238,7 @@ void CustomMediationAds::SetUpRewarded() {
                                    : "CustomMediationAds: rewarded video load failed");
              if (available) ads->OnRewardVideoAvailable();
          }));
-    keep(net->rewardedVideoRewarded,
+    Keep(net->rewardedVideoRewarded,
          net->rewardedVideoRewarded.subscribe([self](std::string, int amount) {
              CustomMediationAds* ads = self.get();
              if (!ads) return;
@@ -254,7 +247,7 @@ void CustomMediationAds::SetUpRewarded() {
              ads->engine().time().setTimeScale(1);
              ads->startRoutine(ads->RewardCompletion());
          }));
-    keep(net->rewardedVideoShowFailed,
+    Keep(net->rewardedVideoShowFailed,
          net->rewardedVideoShowFailed.subscribe([self](services::AdError e) {
              CustomMediationAds* ads = self.get();
              if (!ads) return;
@@ -263,7 +256,7 @@ void CustomMediationAds::SetUpRewarded() {
              setResumeFromAds(false);
              ads->OnRewardVideoFailedToShow(e.description);
          }));
-    keep(net->rewardedVideoClicked, net->rewardedVideoClicked.subscribe([](std::string name) {
+    Keep(net->rewardedVideoClicked, net->rewardedVideoClicked.subscribe([](std::string name) {
         engine::log("CustomMediationAds: rewarded video clicked, reward " + name);
         AnalyticsManager::LogEventClickRewardedVideoAds();
     }));

@@ -81,8 +81,17 @@ private:
     void SetUpRewarded();
     void OnFocus(bool focus);
 
-    // Unsubscribes from the network when the provider goes.
+    // Remembers a subscription to one of the network's events, undone when
+    // the provider goes.
+    template <class Event>
+    void Keep(Event& event, engine::SubscriptionId id) {
+        subscribedTo_ = network();
+        unsubscribe_.push_back([&event, id] { event.unsubscribe(id); });
+    }
+
     std::vector<std::function<void()>> unsubscribe_;
+    std::vector<std::function<void()>> unsubscribeEngine_;
+    services::AdNetwork* subscribedTo_ = nullptr;
     bool starting_ = false;
 };
 
