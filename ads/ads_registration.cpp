@@ -1,7 +1,13 @@
 #include "ads/ads_registration.h"
 
 #include "ads/advertisements.h"
+#include "ads/ad_network_view.h"
 #include "ads/ads_not_available.h"
+#include "ads/app_open_ad_manager.h"
+#include "ads/custom_app_open_ads.h"
+#include "ads/custom_mediation_ads.h"
+#include "ads/load_open_ads_after_load_flash_screen.h"
+#include "core/scene_auto_load.h"
 #include "ads/check_connection.h"
 #include "ads/internet_not_available.h"
 #include "ads/loading_ads_canvas.h"
@@ -11,6 +17,8 @@
 using namespace Tovani::Ads;
 
 void registerAdsComponents(engine::ComponentRegistry& r) {
+    // The SDK start-up attaches the mediation provider through the facade.
+    useCustomMediationAds();
     r.registerEnum<BannerPosition>("BannerPosition",
                                    {{"TOP", BannerPosition::TOP}, {"BOTTOM", BannerPosition::BOTTOM}});
     r.registerEnum<BannerType>("BannerType", {{"Banner", BannerType::Banner},
@@ -45,6 +53,27 @@ void registerAdsComponents(engine::ComponentRegistry& r) {
         .op("Initialize", &Advertisements::Initialize)
         .op("ShowBannerIfAvailable", &Advertisements::ShowBannerIfAvailable)
         .op("HideBanner", &Advertisements::HideBanner);
+    r.registerRecord<AppOpenAdvertiserSettings>("AppOpenAdvertiserSettings")
+        .field("platform", &AppOpenAdvertiserSettings::platform)
+        .field("appId", &AppOpenAdvertiserSettings::appId)
+        .field("ID_TIER_1", &AppOpenAdvertiserSettings::ID_TIER_1)
+        .field("ID_TIER_2", &AppOpenAdvertiserSettings::ID_TIER_2)
+        .field("ID_TIER_3", &AppOpenAdvertiserSettings::ID_TIER_3);
+    r.add<CustomMediationAds>("CustomMediationAds").field("enableDebugger", &CustomMediationAds::enableDebugger);
+    r.add<AdNetworkView>("AdNetworkView")
+        .field("fullScreenPanel", &AdNetworkView::fullScreenPanel)
+        .field("bannerPanel", &AdNetworkView::bannerPanel);
+    r.add<AppOpenAdManager>("AppOpenAdManager")
+        .field("enableAds", &AppOpenAdManager::enableAds)
+        .field("isTestAds", &AppOpenAdManager::isTestAds)
+        .field("typeAdvertiser", &AppOpenAdManager::typeAdvertiser)
+        .field("appOpenAdvertiserSettings", &AppOpenAdManager::appOpenAdvertiserSettings)
+        .op("Initialize", &AppOpenAdManager::Initialize)
+        .op("LoadAOAIfNotAvailable", &AppOpenAdManager::LoadAOAIfNotAvailable);
+    r.add<CustomAppOpenAds>("CustomAppOpenAds");
+    r.add<LoadOpenAdsAfterLoadFlashScreen>("LoadOpenAdsAfterLoadFlashScreen")
+        .ref("sceneAutoLoad", &LoadOpenAdsAfterLoadFlashScreen::sceneAutoLoad)
+        .op("SkipFlashScreen", &LoadOpenAdsAfterLoadFlashScreen::SkipFlashScreen);
     r.add<StandInAds>("StandInAds")
         .field("rewardedPanel", &StandInAds::rewardedPanel)
         .field("interstitialPanel", &StandInAds::interstitialPanel);

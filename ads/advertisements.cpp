@@ -4,6 +4,7 @@
 
 #include "ads/ad_settings.h"
 #include "ads/ads_not_available.h"
+#include "ads/app_open_ad_manager.h"
 #include "ads/stand_in_ads.h"
 #include "analytics/analytics_manager.h"
 #include "core/banner_ads.h"
@@ -41,8 +42,16 @@ void Advertisements::awake() {
 }
 
 void Advertisements::start() {
-    // Until the SDK start-up attaches a provider, the stand-in shows where ads would be.
-    if (enableAds && adStandInSetting() && !provider()) AttachStandIn();
+    if (!enableAds || provider()) return;
+    if (adNetworkSetting()) {
+        // Over the simulated network the ads start with the scene, in the SDK
+        // start-up's order: the app-open ads, then the facade.
+        if (auto* appOpen = gameObject().getComponent<AppOpenAdManager>()) appOpen->Initialize();
+        Initialize();
+        return;
+    }
+    // Without a network, the stand-in shows at once where ads would be.
+    if (adStandInSetting()) AttachStandIn();
 }
 
 void Advertisements::onDestroy() {

@@ -24,7 +24,7 @@ bool StandInAds::IsInterstitialAvailable() {
     return !showing_ && engine().time().unscaledTimeAsDouble() >= readyTime_;
 }
 
-BackObj* StandInAds::panel(const std::string& path, engine::Ref<BackObj>& held,
+BackObj* StandInAds::panel(const std::string& path, engine::Ref<BackObj>& held, const std::string& title,
                            const std::string& placement) {
     BackObj* made = held.get();
     if (!made) {
@@ -40,10 +40,18 @@ BackObj* StandInAds::panel(const std::string& path, engine::Ref<BackObj>& held,
             return nullptr;
         }
         made->gameObject().setActive(false);
+        // Each kind has a panel of its own, named after it.
+        root->setName(title);
         held.reset(made);
     }
-    if (engine::GameObject* label = made->gameObject().findDescendant("Placement"))
-        if (auto* text = label->getComponent<engine::Text>()) text->setText("Placement: " + placement);
+    engine::GameObject& shown = made->gameObject();
+    auto label = [&shown](const char* child, const std::string& value) {
+        if (engine::GameObject* o = shown.findDescendant(child))
+            if (auto* text = o->getComponent<engine::Text>()) text->setText(value);
+    };
+    label("Title", &held == &rewarded_ ? "Stand-in: rewarded video" : "Stand-in: interstitial");
+    label("Placement", "Placement: " + placement);
+    label("Countdown", &held == &rewarded_ ? "Closing it earns the reward." : "Closing it goes on to the game.");
     return made;
 }
 
@@ -69,7 +77,7 @@ void StandInAds::closed() {
 }
 
 bool StandInAds::ShowRewardVideo(CompleteMethod complete, const std::string& Placement) {
-    BackObj* shown = showing_ ? nullptr : panel(rewardedPanel, rewarded_, Placement);
+    BackObj* shown = showing_ ? nullptr : panel(rewardedPanel, rewarded_, "Rewarded Video", Placement);
     if (!shown) {
         // Nothing to play: the player is told, and nothing is granted.
         if (AdsNotAvailable* notice = AdsNotAvailable::Instance()) notice->Show();
@@ -91,7 +99,7 @@ bool StandInAds::ShowInterstitial(InterstitialClosed done, const std::string& Pl
         if (done) done();
         return false;
     }
-    BackObj* shown = panel(interstitialPanel, interstitial_, Placement);
+    BackObj* shown = panel(interstitialPanel, interstitial_, "Interstitial", Placement);
     if (!shown) {
         if (done) done();
         return false;

@@ -24,9 +24,9 @@ class BackObj;
 
 class StandInAds : public engine::Component, public Tovani::Ads::ICustomAds {
 public:
-    // Resource paths of the two panels.
-    std::string rewardedPanel = "UI/Ads/Rewarded Video";
-    std::string interstitialPanel = "UI/Ads/Interstitial";
+    // Resource paths of the two panels (the test-ad template, titled by kind).
+    std::string rewardedPanel = "UI/Ads/Test Ad";
+    std::string interstitialPanel = "UI/Ads/Test Ad";
     // Seconds between an interstitial request and its panel.
     static constexpr float kInterstitialDelay = 0.5f;
 
@@ -50,8 +50,9 @@ public:
     std::string typeName() const override { return "StandInAds"; }
 
 private:
-    // The panel made from `path` (kept in `held`), labelled with `placement`.
-    BackObj* panel(const std::string& path, engine::Ref<BackObj>& held, const std::string& placement);
+    // The panel made from `path` (kept in `held`, named `title`), labelled with `placement`.
+    BackObj* panel(const std::string& path, engine::Ref<BackObj>& held, const std::string& title,
+                   const std::string& placement);
     void pause();
     void open(BackObj& panel);
     void closed();

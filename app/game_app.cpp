@@ -25,6 +25,7 @@
 #include "ads/ad_settings.h"
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/attribution_service.h"
 #include "platform/services/calendar.h"
@@ -197,6 +198,7 @@ void declareRunSettings(engine::Settings& settings) {
     services::declareServiceSettings(settings);
     declareSceneFlowSettings(settings);
     declareAdSettings(settings);
+    services::declareAdNetworkSettings(settings);
     sdl::WindowSettings::declare(settings);
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
@@ -246,6 +248,12 @@ int runGame(const Options& options, RunHooks& hooks) {
 
     std::string settingsError;
     auto serviceSettings = services::readServiceSettings(settings, settingsError);
+    std::optional<services::AdNetworkSettings> adNetworkSettings;
+    if (serviceSettings) {
+        settingsError = checkAdSettings(settings);
+        if (settingsError.empty()) adNetworkSettings = services::readAdNetworkSettings(settings, settingsError);
+        if (!adNetworkSettings) serviceSettings.reset();
+    }
     if (!serviceSettings) {
         std::cerr << (options.settingsFile.empty() ? std::string("settings") : options.settingsFile) << ": "
                   << settingsError << "\n";
@@ -349,6 +357,16 @@ int runGame(const Options& options, RunHooks& hooks) {
         eng.setService<services::Calendar>(std::make_shared<services::SystemCalendar>());
         eng.setService<services::NetworkReachability>(std::make_shared<services::SystemReachability>());
     }
+
+    // The simulated ad network; headless, an ad closes by itself once it has played.
+    adNetworkSettings->closeWhenFinished = options.headless;
+    auto adNetwork = std::make_shared<services::AdNetwork>(*adNetworkSettings);
+    services::installAdNetwork(eng, adNetwork);
+    eng.setService<services::UtcClock>(std::make_shared<services::SystemUtcClock>());
+    if (runner)
+        runner->setAdCloser([adNetwork](bool finished) {
+            return finished ? adNetwork->finishAndCloseAd() : adNetwork->closeAd();
+        });
 
     // Asset files name these types; they are registered before the first load.
     registerGameComponents(engine::ComponentRegistry::global(), mediaSource);

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh engine on the 60 fps fixed-step clock for the ads, with the console
 // quiet and every log line captured: stored preferences in memory, the trace,
-// the message bus, the ads test assets (a notice and the stand-in ad panels),
+// the message bus, the ads test assets (a notice, the stand-in ad panels and a
+// bare consent dialog),
 // and an analytics back end that records every event and is ready.
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ads/ads_registration.h"
+#include "ui/base_dialog.h"
 #include "analytics/analytics_events.h"
 #include "analytics/cloud_services_manager.h"
 #include <gtest/gtest.h>
@@ -35,6 +37,7 @@ inline engine::ComponentRegistry& adsRegistry() {
         r->add<engine::Button>("Button");
         registerSceneFlowComponents(*r);
         registerAdsComponents(*r);
+        r->add<BaseDialog>("BaseDialog").field("isAnim", &BaseDialog::isAnim);
         return r;
     }();
     return *registry;

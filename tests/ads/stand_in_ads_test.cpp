@@ -29,7 +29,7 @@ protected:
 
     // The panel on screen, or null.
     engine::GameObject* panel(const std::string& name) const {
-        engine::GameObject* p = ads->gameObject().findChild(name + "(Clone)");
+        engine::GameObject* p = ads->gameObject().findChild(name);
         return p && p->activeSelf() ? p : nullptr;
     }
     std::string placement(const std::string& name) const {

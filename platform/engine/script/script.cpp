@@ -120,6 +120,13 @@ struct Parser {
             s.match.erase("timeout");
             return true;
         }
+        if (kind == "closeAd") {
+            s.kind = K::CloseAd;
+            if (!body.is_string() || (body != "finished" && body != "early"))
+                return fail(path, "expected \"finished\" or \"early\"");
+            s.text = body.get<std::string>();
+            return true;
+        }
         if (kind == "quit") {
             s.kind = K::Quit;
             if (!body.is_boolean() || !body.get<bool>()) return fail(path, "expected true");
@@ -179,6 +186,7 @@ const char* scriptStepName(ScriptStep::Kind kind) {
         case ScriptStep::Kind::Click: return "click";
         case ScriptStep::Kind::WaitFor: return "waitFor";
         case ScriptStep::Kind::Quit: return "quit";
+        case ScriptStep::Kind::CloseAd: return "closeAd";
     }
     return "?";
 }

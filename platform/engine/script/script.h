@@ -8,6 +8,8 @@
 //   {"key": "escape"}                 (also "back", "c")
 //   {"click": "Name"}                 taps the centre of that object's UI element or collider
 //   {"waitFor": {"kind": "...", <fields to match>..., "timeout": s}}
+//   {"closeAd": "finished"}          closes the full-screen ad on screen, played to its end
+//   {"closeAd": "early"}             closes it where it is (a rewarded video then earns nothing)
 //   {"quit": true}
 // Coordinates are world units unless the step says "screen": true (pixels,
 // origin bottom-left). Any step may carry "screen".
@@ -25,12 +27,12 @@
 namespace engine {
 
 struct ScriptStep {
-    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Path, Key, Click, WaitFor, Quit };
+    enum class Kind { Wait, Down, Move, Up, Tap, Drag, Path, Key, Click, WaitFor, Quit, CloseAd };
     Kind kind = Kind::Wait;
     double seconds = 0;          // wait, drag, path; waitFor: the timeout
     std::vector<Vec2> points;    // down/move/up/tap: one; drag: from, to; path: all
     bool screen = false;         // points are pixels, not world units
-    std::string text;            // key name, click object name, or waitFor kind
+    std::string text;            // key name, click object name, waitFor kind, or closeAd's how
     nlohmann::json match;        // waitFor: fields the event must have (kind included)
     int index = 0;               // position in the file, for errors and the trace
 };

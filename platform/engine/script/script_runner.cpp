@@ -190,6 +190,12 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         case K::Quit:
             engine_.requestQuit();
             return true;
+        case K::CloseAd:
+            if (!adCloser_ || !adCloser_(step.text == "finished")) {
+                fail(step, "no full-screen ad is on screen to close");
+                return false;
+            }
+            return true;
     }
     return true;
 }

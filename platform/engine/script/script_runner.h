@@ -32,6 +32,10 @@ public:
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     void addClickResolver(ClickResolver resolver) { resolvers_.push_back(std::move(resolver)); }
+    // Closes the full-screen ad on screen for "closeAd" (`finished`: played to
+    // its end first); false when there is none. The ad network sets it.
+    using AdCloser = std::function<bool(bool finished)>;
+    void setAdCloser(AdCloser closer) { adCloser_ = std::move(closer); }
 
     bool finished() const { return next_ >= script_.steps.size(); }
     bool failed() const { return failed_; }
@@ -51,6 +55,7 @@ private:
     Trace& trace_;
     std::shared_ptr<ScriptedInput> backend_;
     std::vector<ClickResolver> resolvers_;
+    AdCloser adCloser_;
     Engine::HookId hook_ = 0;
     std::size_t next_ = 0;
     bool stepStarted_ = false;

@@ -104,6 +104,19 @@ TEST_P(ScriptFailureTest, StepThatCannotRunIsTracedAndFails) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, ScriptFailureTest,
     testing::Values(FailingCase{R"([{"wait": 0}, {"click": "Nobody"}])", "no active object named \"Nobody\""},
-                    FailingCase{R"([{"wait": 0}, {"waitFor": {"kind": "never", "timeout": 0.5}}])", "timed out"}));
+                    FailingCase{R"([{"wait": 0}, {"waitFor": {"kind": "never", "timeout": 0.5}}])", "timed out"},
+                    FailingCase{R"([{"wait": 0}, {"closeAd": "finished"}])", "no full-screen ad is on screen"}));
+
+TEST_F(ScriptRunnerTest, CloseAdHandsTheAskedEndToTheAdNetwork) {
+    auto runner = start(R"([{"closeAd": "finished"}, {"closeAd": "early"}, {"quit": true}])");
+    std::vector<bool> asked;
+    runner->setAdCloser([&](bool finished) {
+        asked.push_back(finished);
+        return true;
+    });
+    runUntilQuit(10);
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
 
 }  // namespace

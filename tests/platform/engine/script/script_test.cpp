@@ -12,7 +12,7 @@ TEST(ScriptTest, ParsesEveryStepKind) {
         {"tap": [0, 0]}, {"drag": {"from": [0, 0], "to": [2, 2], "seconds": 0.3}},
         {"path": {"points": [[0, 0], [1, 1], [2, 0]], "seconds": 1}}, {"key": "escape"},
         {"click": "Next"}, {"waitFor": {"kind": "level", "action": "started", "timeout": 5}},
-        {"quit": true}
+        {"quit": true}, {"closeAd": "early"}
     ])");
     std::string error;
     auto script = engine::parseScript(doc, "s.json", error);
@@ -20,7 +20,9 @@ TEST(ScriptTest, ParsesEveryStepKind) {
     std::vector<Kind> kinds;
     for (auto& s : script->steps) kinds.push_back(s.kind);
     EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Wait, Kind::Down, Kind::Move, Kind::Up, Kind::Tap, Kind::Drag,
-                                        Kind::Path, Kind::Key, Kind::Click, Kind::WaitFor, Kind::Quit}));
+                                        Kind::Path, Kind::Key, Kind::Click, Kind::WaitFor, Kind::Quit,
+                                        Kind::CloseAd}));
+    EXPECT_EQ(script->steps[11].text, "early");
     EXPECT_TRUE(script->steps[3].screen);
     EXPECT_EQ(script->steps[6].points.size(), 3u);
     EXPECT_EQ(script->steps[9].match, nlohmann::json::parse(R"({"kind": "level", "action": "started"})"));
@@ -62,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "s.json: steps[0]: a step has one action, found \"tap\" and \"wait\""},
         BadScript{R"([{}])", "s.json: steps[0]: a step needs an action"},
         BadScript{R"([{"quit": false}])", "s.json: steps[0].quit: expected true"},
+        BadScript{R"([{"closeAd": true}])", "s.json: steps[0].closeAd: expected \"finished\" or \"early\""},
+        BadScript{R"([{"closeAd": "later"}])", "s.json: steps[0].closeAd: expected \"finished\" or \"early\""},
         BadScript{"[\n  {\"wait\": 1},\n  {\"tap\": [1, 2}\n]",
                   "s.json: not valid JSON at line 3, column 16: syntax error while parsing array - "
                   "unexpected '}'; expected ']'"},
