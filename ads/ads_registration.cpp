@@ -1,6 +1,9 @@
 #include "ads/ads_registration.h"
 
 #include "ads/advertisements.h"
+#include "ads/app_tracking_transparency.h"
+#include "ads/plugin_manager.h"
+#include "ads/sdk_auto_initializer.h"
 #include "ads/ads_not_available.h"
 #include "ads/check_connection.h"
 #include "ads/internet_not_available.h"
@@ -62,6 +65,16 @@ void registerAdsComponents(engine::ComponentRegistry& r) {
         .field("prefab", &InternetNotAvailable::prefab)
         .op("ShowLoading", &InternetNotAvailable::ShowLoading)
         .op("HideLoading", &InternetNotAvailable::HideLoading);
+    r.add<Tovani::SdkAutoInitializer>("SdkAutoInitializer")
+        .field("initAppTrackingTransparency", &Tovani::SdkAutoInitializer::initAppTrackingTransparency)
+        .field("initAppOpenAd", &Tovani::SdkAutoInitializer::initAppOpenAd)
+        .field("initAdvertisement", &Tovani::SdkAutoInitializer::initAdvertisement)
+        .field("initCloudServices", &Tovani::SdkAutoInitializer::initCloudServices)
+        .field("initNotification", &Tovani::SdkAutoInitializer::initNotification)
+        .field("initAnalytics", &Tovani::SdkAutoInitializer::initAnalytics);
+    r.add<Tovani::ATT::AppTrackingTransparency>("AppTrackingTransparency")
+        .op("Initialize", &Tovani::ATT::AppTrackingTransparency::Initialize);
+    r.add<PluginManager>("PluginManager");
     r.add<CheckConnection>("CheckConnection")
         .ref("button", &CheckConnection::button)
         .ref("load", &CheckConnection::load)
