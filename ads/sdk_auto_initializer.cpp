@@ -13,13 +13,25 @@
 
 namespace Tovani {
 
+namespace {
+
+// What the running engine's network service reports; offline without one.
+bool networkReachable() {
+    engine::Engine* e = engine::Engine::current();
+    const auto* network = e ? e->service<services::NetworkReachability>() : nullptr;
+    return network && network->reachable();
+}
+
+}  // namespace
+
+// The samples read the engine, not this component: a subscriber of the
+// stream may outlive it.
 SdkAutoInitializer::SdkAutoInitializer()
     : internetObservable(engine::interval(kSampleSeconds, engine::TimeKind::Unscaled)
-                             .select([this](std::int64_t) { return InternetAvailable(); })) {}
+                             .select([](std::int64_t) { return networkReachable(); })) {}
 
 bool SdkAutoInitializer::InternetAvailable() const {
-    const auto* network = engine().service<services::NetworkReachability>();
-    return network && network->reachable();
+    return networkReachable();
 }
 
 void SdkAutoInitializer::start() {
@@ -63,6 +75,7 @@ void SdkAutoInitializer::start() {
 void SdkAutoInitializer::onDestroy() {
     // The wait and the sampling end with the component.
     subscriptions_.dispose();
+    InternetSubject.onCompleted();
 }
 
 void SdkAutoInitializer::StartServices() {

@@ -31,7 +31,8 @@ public:
     bool initNotification = false;
     bool initAnalytics = false;
 
-    // Every change of reachability; the first sample counts as one.
+    // Every change of reachability; the first sample counts as one. Completed
+    // when the component goes.
     engine::Subject<bool> InternetSubject;
     // One reachability sample a second of real time; each subscription samples
     // on its own timer.
