@@ -1,24 +1,36 @@
 #include "ads/ads_registration.h"
 
-#include "ads/advertisements.h"
 #include "ads/ad_network_view.h"
 #include "ads/ads_not_available.h"
+#include "ads/advertisements.h"
 #include "ads/app_open_ad_manager.h"
+#include "ads/app_tracking_transparency.h"
+#include "ads/check_connection.h"
 #include "ads/custom_app_open_ads.h"
 #include "ads/custom_mediation_ads.h"
-#include "ads/load_open_ads_after_load_flash_screen.h"
-#include "core/scene_auto_load.h"
-#include "ads/check_connection.h"
 #include "ads/internet_not_available.h"
+#include "ads/load_open_ads_after_load_flash_screen.h"
 #include "ads/loading_ads_canvas.h"
+#include "ads/plugin_manager.h"
+#include "ads/sdk_auto_initializer.h"
 #include "ads/stand_in_ads.h"
+#include "core/scene_auto_load.h"
+#include "ui/consent_dialog.h"
 #include "platform/engine/assets/registry.h"
 
 using namespace Tovani::Ads;
 
 void registerAdsComponents(engine::ComponentRegistry& r) {
-    // The SDK start-up attaches the mediation provider through the facade.
+    // The SDK start-up attaches the mediation provider through the facade,
+    // and starts the app-open ads; the consent dialog, while up, keeps an
+    // app-open ad from showing when the game comes back.
     useCustomMediationAds();
+    SdkAutoInitializer::startAppOpenAds = [] {
+        if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->Initialize();
+    };
+    ConsentDialog::resumeFromAds = [](bool up) {
+        if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->ResumeFromAds = up;
+    };
     r.registerEnum<BannerPosition>("BannerPosition",
                                    {{"TOP", BannerPosition::TOP}, {"BOTTOM", BannerPosition::BOTTOM}});
     r.registerEnum<BannerType>("BannerType", {{"Banner", BannerType::Banner},
@@ -91,6 +103,16 @@ void registerAdsComponents(engine::ComponentRegistry& r) {
         .field("prefab", &InternetNotAvailable::prefab)
         .op("ShowLoading", &InternetNotAvailable::ShowLoading)
         .op("HideLoading", &InternetNotAvailable::HideLoading);
+    r.add<Tovani::SdkAutoInitializer>("SdkAutoInitializer")
+        .field("initAppTrackingTransparency", &Tovani::SdkAutoInitializer::initAppTrackingTransparency)
+        .field("initAppOpenAd", &Tovani::SdkAutoInitializer::initAppOpenAd)
+        .field("initAdvertisement", &Tovani::SdkAutoInitializer::initAdvertisement)
+        .field("initCloudServices", &Tovani::SdkAutoInitializer::initCloudServices)
+        .field("initNotification", &Tovani::SdkAutoInitializer::initNotification)
+        .field("initAnalytics", &Tovani::SdkAutoInitializer::initAnalytics);
+    r.add<Tovani::ATT::AppTrackingTransparency>("AppTrackingTransparency")
+        .op("Initialize", &Tovani::ATT::AppTrackingTransparency::Initialize);
+    r.add<PluginManager>("PluginManager");
     r.add<CheckConnection>("CheckConnection")
         .ref("button", &CheckConnection::button)
         .ref("load", &CheckConnection::load)

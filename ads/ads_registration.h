@@ -1,6 +1,6 @@
 #pragma once
 // Makes the ads facade, its records and enums, the stand-in provider, the
-// notices and the connection-check panel known to asset files.
+// notices, the connection-check panel and the SDK start-up known to asset files.
 
 namespace engine {
 class ComponentRegistry;

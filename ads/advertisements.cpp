@@ -43,13 +43,9 @@ void Advertisements::awake() {
 
 void Advertisements::start() {
     if (!enableAds || provider()) return;
-    if (adNetworkSetting()) {
-        // Over the simulated network the ads start with the scene, in the SDK
-        // start-up's order: the app-open ads, then the facade.
-        if (auto* appOpen = gameObject().getComponent<AppOpenAdManager>()) appOpen->Initialize();
-        Initialize();
-        return;
-    }
+    // Over the simulated network the SDK start-up starts the ads once the
+    // network is reachable.
+    if (adNetworkSetting()) return;
     // Without a network, the stand-in shows at once where ads would be.
     if (adStandInSetting()) AttachStandIn();
 }

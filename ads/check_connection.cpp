@@ -1,9 +1,9 @@
 #include "ads/check_connection.h"
 
+#include "ads/connection_probe.h"
+
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
-#include "platform/services/service_settings.h"
-#include "platform/services/web_request.h"
 
 void CheckConnection::start() {
     if (engine::GameObject* indicator = load.get()) indicator->setActive(false);
@@ -21,19 +21,8 @@ void CheckConnection::Check() {
     if (checking) return;
     if (engine::GameObject* indicator = load.get()) indicator->setActive(true);
     checking = true;
-    const auto* settings = engine().service<services::ServiceSettings>();
-    const std::string url = settings ? settings->connectivityCheckUrl : "";
-    auto* web = engine().service<services::WebRequests>();
-    if (!web || url.empty()) {
-        // No client or no page to ask: the check cannot succeed. Answer on the
-        // next frame, as a request would, so the indicator is seen.
-        engine().callDeferred([self = engine::Ref<CheckConnection>(this)] {
-            if (CheckConnection* c = self.get()) c->finished(false);
-        });
-        return;
-    }
-    web->get(url, [self = engine::Ref<CheckConnection>(this)](const services::WebRequest& request) {
-        if (CheckConnection* c = self.get()) c->finished(request.succeeded());
+    probeConnection(engine(), [self = engine::Ref<CheckConnection>(this)](bool online) {
+        if (CheckConnection* c = self.get()) c->finished(online);
     });
 }
 

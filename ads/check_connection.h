@@ -1,8 +1,9 @@
 #pragma once
 // The connection-check panel ("UI/Check Connect"): its retry button asks the
-// reachability probe page ("connectivityCheckUrl"); on success the panel goes,
-// on an error it stays with the button live again. A tap while a check runs
-// starts no second one.
+// reachability probe page ("connectivityCheckUrl"), or without one the
+// operating system's network state (probeConnection); online, the panel goes,
+// else it stays with the button live again. A tap while a check runs starts
+// no second one.
 
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/object.h"

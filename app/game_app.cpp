@@ -23,6 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ad_settings.h"
+#include "ads/plugin_manager.h"
+#include "ui/dialog_links.h"
 #include "analytics/analytics_events.h"
 #include "core/application_start.h"
 #include "platform/services/ad_network.h"
@@ -199,6 +201,7 @@ void declareRunSettings(engine::Settings& settings) {
     declareSceneFlowSettings(settings);
     declareAdSettings(settings);
     services::declareAdNetworkSettings(settings);
+    declareDialogSettings(settings);
     sdl::WindowSettings::declare(settings);
     sdl::AudioSettings::declare(settings);
     settings.declare("textFont", media::MediaSettings{}.textFont.string(), "font file of every text");
@@ -245,14 +248,21 @@ int runGame(const Options& options, RunHooks& hooks) {
         }
     }
     applyAdRunDefaults(settings, options.headless);
+    if (options.headless && !settings.isSet("network")) {
+        // A headless run's trace must not depend on the machine's network.
+        std::string ignored;
+        settings.set("network", "online", ignored);
+    }
 
     std::string settingsError;
     auto serviceSettings = services::readServiceSettings(settings, settingsError);
     std::optional<services::AdNetworkSettings> adNetworkSettings;
+    std::optional<DialogLinks> dialogLinks;
     if (serviceSettings) {
         settingsError = checkAdSettings(settings);
         if (settingsError.empty()) adNetworkSettings = services::readAdNetworkSettings(settings, settingsError);
-        if (!adNetworkSettings) serviceSettings.reset();
+        if (adNetworkSettings) dialogLinks = readDialogSettings(settings, settingsError);
+        if (!adNetworkSettings || !dialogLinks) serviceSettings.reset();
     }
     if (!serviceSettings) {
         std::cerr << (options.settingsFile.empty() ? std::string("settings") : options.settingsFile) << ": "
@@ -312,6 +322,7 @@ int runGame(const Options& options, RunHooks& hooks) {
         runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
     }
     eng.setService(std::make_shared<services::ServiceSettings>(*serviceSettings));
+    eng.setService(std::make_shared<DialogLinks>(*dialogLinks));
     eng.setService<services::WebRequests>(
         std::make_shared<services::HttpClient>(eng.mainThread(), serviceSettings->web));
     eng.setService(std::make_shared<services::RemoteConfigService>(serviceSettings->remoteConfig(), storeDir,
@@ -329,6 +340,8 @@ int runGame(const Options& options, RunHooks& hooks) {
     // deferred calls learn when the game quits.
     ApplicationStart::OnStartBeforeSceneLoad();
     Timer::OnLoad();
+    // The analytics SDK's dependency check starts when the first scene has loaded.
+    PluginManager::InstallLoadHook(eng);
 
     // Counters written during play reach the disk within a few seconds, and at quit.
     if (ownsDataDir) engine::attachAutoFlush(eng, prefs, 5.0);
@@ -347,16 +360,19 @@ int runGame(const Options& options, RunHooks& hooks) {
     analyticsOptions.completions = &eng.mainThread();
     analytics::install(eng, std::make_shared<services::AnalyticsService>(analyticsOptions),
                        std::make_shared<services::AttributionService>(upload));
-    // Headless runs read a fixed date and always see a network, so that what
-    // the game stores and sends from them repeats run after run.
-    if (options.headless) {
+    // Headless runs read a fixed date and see the network as the "network"
+    // setting has it (online unless set), so that what the game stores and
+    // sends from them repeats run after run.
+    if (options.headless)
         eng.setService<services::Calendar>(
             std::make_shared<services::FixedCalendar>(serviceSettings->headlessDate));
-        eng.setService<services::NetworkReachability>(std::make_shared<services::FixedReachability>(true));
-    } else {
+    else
         eng.setService<services::Calendar>(std::make_shared<services::SystemCalendar>());
+    if (serviceSettings->network == services::NetworkMode::System)
         eng.setService<services::NetworkReachability>(std::make_shared<services::SystemReachability>());
-    }
+    else
+        eng.setService<services::NetworkReachability>(std::make_shared<services::FixedReachability>(
+            serviceSettings->network == services::NetworkMode::Online));
 
     // The simulated ad network; headless, an ad closes by itself once it has played.
     adNetworkSettings->closeWhenFinished = options.headless;

@@ -4,7 +4,7 @@
 
 #include "audio/sound_manager.h"
 #include "levelflow/level_manager.h"
-#include "levelflow/standins/plugin_manager_standin.h"
+#include "ads/plugin_manager.h"
 #include "platform/engine/core/application.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/input/input.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/connection_probe.h"
 #include "audio/sound_manager.h"
 #include "core/timer.h"
 #include "levelflow/event_level.h"
@@ -15,8 +16,6 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/prefs/prefs.h"
 #include "platform/engine/core/trace.h"
-#include "platform/services/service_settings.h"
-#include "platform/services/web_request.h"
 #include "progress/config_level.h"
 #include "progress/data_manager.h"
 #include "progress/level_order.h"
@@ -273,18 +272,8 @@ void LevelManager::CheckConnect() {
         if (auto* assets = m->engine().service<engine::Assets>())
             m->popUpCheckInternet.reset(assets->instantiate("UI/Check Connect"));
     };
-    const auto* serviceSettings = engine().service<services::ServiceSettings>();
-    const std::string url = serviceSettings ? serviceSettings->connectivityCheckUrl : "";
-    // No page to ask (the default): there is nothing to check, so nothing is lost.
-    if (url.empty()) return;
-    auto* web = engine().service<services::WebRequests>();
-    if (!web) {
-        // A page to ask but no client to ask it with: the check cannot succeed.
-        lost();
-        return;
-    }
-    web->get(url, [lost](const services::WebRequest& request) {
-        if (!request.succeeded()) lost();
+    probeConnection(engine(), [lost](bool online) {
+        if (!online) lost();
     });
 }
 

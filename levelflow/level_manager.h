@@ -99,8 +99,9 @@ public:
     void JumpToLevel(int level);
     // Debug: loads position `level` without replacing the level on screen.
     void DetectLevelTest(int level);
-    // Requests the connectivity page ("connectivityCheckUrl"); on an error shows
-    // the no-connection popup. With no page set there is nothing to check.
+    // Checks the connection (probeConnection: the "connectivityCheckUrl" page,
+    // else the operating system's network state); offline, shows the
+    // no-connection popup.
     void CheckConnect();
     // Opens the rate dialog when the level about to start is due one (once per display number).
     void CheckRate();

@@ -7,8 +7,11 @@
 #include "ui/cheat_popup.h"
 #include "ui/easy_setting.h"
 #include "ui/base_pop_up.h"
+#include "ui/consent_dialog.h"
 #include "ui/dialog_manager.h"
 #include "ui/level_bonus_popup.h"
+#include "ui/rate_game_dialog.h"
+#include "ui/rate_popup.h"
 #include "ui/main_popup.h"
 #include "ui/setting_popup.h"
 #include "ui/settings_dialog.h"
@@ -81,6 +84,25 @@ void registerPopupComponents(engine::ComponentRegistry& r) {
         .op("Show", &BaseDialog::Show)
         .op("Hide", &BaseDialog::Hide)
         .op("DestroyBox", &BaseDialog::DestroyBox);
+    r.add<RateGameDialog>("RateGameDialog")
+        .base<BaseDialog>()
+        .ref("starButton", &RateGameDialog::starButton)
+        .field("yellowStar", &RateGameDialog::yellowStar)
+        .field("grayStar", &RateGameDialog::grayStar)
+        .op("OnClickRate", &RateGameDialog::OnClickRate)
+        .op("OnClickMaybeLater", &RateGameDialog::OnClickMaybeLater);
+    r.add<ConsentDialog>("ConsentDialog")
+        .base<BaseDialog>()
+        .ref("buttonYes", &ConsentDialog::buttonYes)
+        .ref("buttonNo", &ConsentDialog::buttonNo)
+        .ref("buttonPrivacyPolicy", &ConsentDialog::buttonPrivacyPolicy);
+    r.add<RatePopup>("RatePopup")
+        .field("starOff", &RatePopup::starOff)
+        .field("starOn", &RatePopup::starOn)
+        .ref("stars", &RatePopup::stars)
+        .op("RateNow", &RatePopup::RateNow)
+        .op("Later", &RatePopup::Later)
+        .op("Close", &RatePopup::Close);
     r.add<DialogManager>("DialogManager")
         .field("enableInAppReview", &DialogManager::enableInAppReview)
         .field("packageName", &DialogManager::packageName)

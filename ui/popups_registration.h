@@ -10,5 +10,6 @@ class ComponentRegistry;
 
 // UIPopup, UIManager (with UIManager.PopupProperty), MainPopup, Tool (with
 // Tool.Data), WinPopup, TransitionPopup, BasePopUp, BasePopupInScene,
-// TypeClosePopUp, BaseDialog and DialogManager.
+// TypeClosePopUp, BaseDialog, the rate and consent dialogs (RatePopup,
+// RateGameDialog, ConsentDialog) and DialogManager.
 void registerPopupComponents(engine::ComponentRegistry& registry);

@@ -26,7 +26,12 @@ void declareServiceSettings(engine::Settings& settings) {
     settings.declare("levelTextsUrl", d.levelTextsUrl,
                      "spreadsheet export of the level texts (authoring); empty: none");
     settings.declare("connectivityCheckUrl", d.connectivityCheckUrl,
-                     "an always-available page used to check the connection; empty: none");
+                     "an always-available page used to check the connection; empty: the "
+                     "operating system's network state decides");
+    settings.declare("network", "system",
+                     "where the game learns whether it is online: \"system\" (the operating "
+                     "system's interfaces and routes), \"online\" or \"offline\" (forced); "
+                     "headless runs: \"online\" unless set here");
     settings.declare("defaultAppOpenAdUnit", d.defaultAppOpenAdUnit,
                      "the build's app-open ad unit, default of the remote aoa_id_tier keys");
     settings.declare("webConnectTimeoutSeconds", d.web.connectTimeoutSeconds,
@@ -76,6 +81,14 @@ std::optional<ServiceSettings> readServiceSettings(const engine::Settings& setti
     out.levelTextsUrl = settings.getString("levelTextsUrl");
     out.connectivityCheckUrl = settings.getString("connectivityCheckUrl");
     out.defaultAppOpenAdUnit = settings.getString("defaultAppOpenAdUnit");
+    if (!out.connectivityCheckUrl.empty()) {
+        std::string why;
+        if (!parseWebAddress(out.connectivityCheckUrl, why)) return fail("connectivityCheckUrl", why);
+    }
+    const std::string network = settings.getString("network");
+    auto mode = parseNetworkMode(network);
+    if (!mode) return fail("network", "must be \"system\", \"online\" or \"offline\", not \"" + network + "\"");
+    out.network = *mode;
 
     // Time-outs of zero would fail every request; the fetch intervals may be 0 (off).
     const std::pair<const char*, double*> timeouts[] = {

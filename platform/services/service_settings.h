@@ -9,6 +9,7 @@
 #include "platform/engine/prefs/settings.h"
 #include "platform/services/calendar.h"
 #include "platform/services/event_upload.h"
+#include "platform/services/network_reachability.h"
 #include "platform/services/remote_config_service.h"
 #include "platform/services/web_request.h"
 
@@ -24,8 +25,11 @@ struct ServiceSettings {
     std::string levelOrderUrl;
     // Spreadsheet export of the level-text table (authoring aid).
     std::string levelTextsUrl;
-    // An always-available page the level manager asks to check the connection.
+    // An always-available page the connection checks ask; empty, they trust
+    // the operating system's network state instead.
     std::string connectivityCheckUrl;
+    // Where the network state comes from: the operating system, or forced.
+    NetworkMode network = NetworkMode::System;
     // The build's app-open ad unit: the remote default of the "aoa_id_tier_*" keys.
     std::string defaultAppOpenAdUnit;
     // Analytics: the server, the queue's bounds, sending and the local record.
@@ -39,7 +43,7 @@ struct ServiceSettings {
 // Declares the keys of ServiceSettings in `settings`, with the defaults above:
 // "remoteConfigUrl", "remoteConfigMinimumFetchIntervalSeconds",
 // "remoteConfigCacheAgeSeconds", "levelOrderUrl", "levelTextsUrl",
-// "connectivityCheckUrl", "defaultAppOpenAdUnit", "webConnectTimeoutSeconds",
+// "connectivityCheckUrl", "network", "defaultAppOpenAdUnit", "webConnectTimeoutSeconds",
 // "webTotalTimeoutSeconds", "webMaxBodyBytes", the "analytics…" keys of
 // AnalyticsUploadSettings and "headlessDate". Call before a settings file is loaded.
 void declareServiceSettings(engine::Settings& settings);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_fixture.h"
+#include "platform/services/network_reachability.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
 
@@ -80,14 +81,35 @@ TEST_F(CheckConnectionTest, AnErrorLeavesThePanelForAnotherTryAndAnAnswerClosesI
     EXPECT_FALSE(root);
 }
 
-TEST_F(CheckConnectionTest, WithoutAProbePageTheCheckFails) {
+struct NoPageCase {
+    const char* name;
+    int network;  // what the operating system reports: -1 nothing, 0 offline, 1 online
+    bool closes;
+};
+
+class CheckWithoutPageTest : public CheckConnectionTest, public testing::WithParamInterface<NoPageCase> {};
+
+TEST_P(CheckWithoutPageTest, WithoutAProbePageTheSystemsNetworkStateDecides) {
     engine.setService<services::ServiceSettings>(std::make_shared<services::ServiceSettings>());
+    if (GetParam().network >= 0)
+        engine.setService<services::NetworkReachability>(
+            std::make_shared<services::FixedReachability>(GetParam().network == 1));
+    engine::Ref<engine::GameObject> root(&panel->gameObject());
     retry->click();
+    // The answer comes on the next frame, so the indicator is seen.
     EXPECT_TRUE(loading->activeSelf());
     engine.tick();
-    EXPECT_FALSE(loading->activeSelf());
-    EXPECT_FALSE(panel->checking);
     EXPECT_TRUE(web->held.empty());
+    EXPECT_EQ(!root, GetParam().closes);
+    if (!GetParam().closes) {
+        EXPECT_FALSE(loading->activeSelf());
+        EXPECT_FALSE(panel->checking);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(States, CheckWithoutPageTest,
+                         testing::Values(NoPageCase{"Offline", 0, false}, NoPageCase{"Online", 1, true},
+                                         NoPageCase{"NoNetworkState", -1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -354,11 +354,13 @@ TEST_F(PopupsScenarioTest, WithAdsOffARewardedRequestGrantsAtOnceAndSendsNothing
     EXPECT_EQ(countOf(off, impression), 0);
     EXPECT_EQ(countOf(off, {{"kind", "analytics"}, {"event", "show_rewarded_ads"}}), 0);
 
-    // With ads on, the same tap goes to the ad network's stand-in and is reported.
+    // With ads on, the same tap goes to the ad network's stand-in and is
+    // reported: the start-up has readied the analytics back end a second in.
     storePrefs("on", kOnTheSecondLevel);
     Trace on = play("on", kTapHintOnLevel3, kStandIn, "on");
     EXPECT_EQ(countOf(on, kHintShown), 0);  // the panel is still up
-    EXPECT_EQ(countOf(on, dropped), 1);
+    EXPECT_EQ(countOf(on, dropped), 0);
+    EXPECT_EQ(countOf(on, {{"kind", "analytics"}, {"event", "show_rewarded_ads"}}), 1);
     EXPECT_EQ(countOf(on, impression), 1);
 }
 

@@ -23,7 +23,7 @@
 #include "levelflow/level_base.h"
 #include "levelflow/level_manager.h"
 #include "levelflow/levelflow_registry.h"
-#include "levelflow/standins/plugin_manager_standin.h"
+#include "ads/plugin_manager.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/builtin/engine_components.h"
 #include "platform/engine/render/camera.h"

@@ -24,6 +24,7 @@
 #include "platform/engine/prefs/prefs_autoflush.h"
 #include "platform/engine/animation/skeleton_animation.h"
 #include "platform/engine/animation/skeleton_state.h"
+#include "platform/services/network_reachability.h"
 #include "platform/services/service_settings.h"
 #include "platform/services/web_request.h"
 #include "progress/data_manager.h"
@@ -528,18 +529,21 @@ struct ConnectCase {
     const char* name;
     const char* url;   // "connectivityCheckUrl"
     bool answers;      // the page answers
+    int network;       // what the operating system reports: -1 nothing, 0 offline, 1 online
     int wantLost;      // "lost connection" lines after two checks
 };
 
 class CheckConnectTest : public LevelLoopTest, public testing::WithParamInterface<ConnectCase> {};
 
-TEST_P(CheckConnectTest, OnlyAFailedCheckOfAConfiguredPageShowsTheOneReusedPopup) {
+TEST_P(CheckConnectTest, OnlyAFailedCheckShowsTheOneReusedPopup) {
     const ConnectCase& c = GetParam();
     services::ServiceSettings serviceSettings;
     serviceSettings.connectivityCheckUrl = c.url;
     engine.setService(std::make_shared<services::ServiceSettings>(serviceSettings));
     auto web = std::make_shared<FakeWeb>(engine, c.answers);
     engine.setService<services::WebRequests>(web);
+    if (c.network >= 0)
+        engine.setService<services::NetworkReachability>(std::make_shared<services::FixedReachability>(c.network == 1));
     LevelManager& m = startLoop();
 
     m.CheckConnect();
@@ -560,10 +564,13 @@ TEST_P(CheckConnectTest, OnlyAFailedCheckOfAConfiguredPageShowsTheOneReusedPopup
 INSTANTIATE_TEST_SUITE_P(
     Checks, CheckConnectTest,
     testing::Values(
-        // With no page to ask there is nothing to check: connected.
-        ConnectCase{"NoAddress", "", false, 0},
-        ConnectCase{"PageAnswers", "http://example.test/", true, 0},
-        ConnectCase{"PageUnreachable", "http://example.test/", false, 2}),
+        // With no page to ask, the operating system's network state decides.
+        ConnectCase{"NoAddressNoNetworkState", "", false, -1, 0},
+        ConnectCase{"NoAddressOnline", "", false, 1, 0},
+        ConnectCase{"NoAddressOffline", "", false, 0, 2},
+        // A page to ask decides, whatever the system says.
+        ConnectCase{"PageAnswers", "http://example.test/", true, 0, 0},
+        ConnectCase{"PageUnreachable", "http://example.test/", false, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelLoopTest, StoredCountersNearTheIntLimitAreReadClampedAndNeverWrap) {

@@ -33,6 +33,8 @@ TEST_F(ServiceSettingsTest, DefaultsMeanNoServerAndSaneLimits) {
     EXPECT_EQ(s->analytics.flushTimeoutSeconds, 1);
     EXPECT_FALSE(s->analytics.debugRecord);
     EXPECT_EQ(s->headlessDate, (services::LocalDate{2026, 1, 1}));
+    EXPECT_EQ(s->connectivityCheckUrl, "");
+    EXPECT_EQ(s->network, services::NetworkMode::System);
 }
 
 TEST_F(ServiceSettingsTest, AnalyticsSettingsAreRead) {
@@ -87,6 +89,8 @@ TEST_F(ServiceSettingsTest, ValuesOutOfRangeAreRefusedByName) {
         {R"({"analyticsFlushTimeoutSeconds":60})", "setting \"analyticsFlushTimeoutSeconds\" must be above 0"},
         {R"({"analyticsSendIntervalSeconds":-1})", "setting \"analyticsSendIntervalSeconds\" must be 0 or more"},
         {R"({"headlessDate":"2026-02-30"})", "setting \"headlessDate\" must be a date"},
+        {R"({"network":"Online"})", "setting \"network\" must be \"system\", \"online\" or \"offline\", not \"Online\""},
+        {R"({"connectivityCheckUrl":"ftp://probe/"})", "setting \"connectivityCheckUrl\" \"ftp://probe/\": the scheme"},
     };
     for (const auto& [text, expected] : cases) {
         settings.resetToDefaults();
