@@ -1,6 +1,7 @@
 #include "ads/ads_registration.h"
 
 #include "ads/ad_network_view.h"
+#include "ads/ad_settings.h"
 #include "ads/ads_not_available.h"
 #include "ads/advertisements.h"
 #include "ads/app_open_ad_manager.h"
@@ -25,7 +26,19 @@ void registerAdsComponents(engine::ComponentRegistry& r) {
     // and starts the app-open ads; the consent dialog, while up, keeps an
     // app-open ad from showing when the game comes back.
     useCustomMediationAds();
-    SdkAutoInitializer::startAppOpenAds = [] {
+    // The mediation provider runs over the simulated network; a run with the
+    // network off (headless, unless its settings switch it on) has none, or
+    // the stand-in its settings ask for.
+    Advertisements::mediationProvider = [network = Advertisements::mediationProvider](
+                                            Advertisements& facade) -> engine::Component* {
+        return adNetworkSetting() ? network(facade) : nullptr;
+    };
+    Tovani::SdkAutoInitializer::startAppOpenAds = [] {
+        // App-open ads come only over the network; a run on the stand-in has none.
+        if (!adNetworkSetting()) {
+            engine::log("SdkAutoInitializer: no app-open ads without the ad network");
+            return;
+        }
         if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->Initialize();
     };
     ConsentDialog::resumeFromAds = [](bool up) {

@@ -78,6 +78,8 @@ void Advertisements::Initialize() {
     engine::log("Initialize " + typeName());
     if (!enableAds || initialized) return;
     initialized = true;
+    // A stand-in the run's settings attached at start keeps its place.
+    if (provider()) return;
     engine::Ref<Advertisements> self(this);
     startRoutine(WaitForConsent([self] {
         if (Advertisements* ads = self.get()) ads->ContinueInitialization();

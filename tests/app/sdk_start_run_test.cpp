@@ -28,7 +28,8 @@ protected:
         for (auto& e : readTrace(trace)) {
             if (e["kind"] != "log") continue;
             const std::string text = e["text"];
-            if (text == "Initialize AppTrackingTransparency" || text == "Initialize Advertisements" ||
+            if (text == "Initialize AppTrackingTransparency" || text == "Initialize AppOpenAdManager" ||
+                text == "Initialize Advertisements" ||
                 text == "Initialize CloudServicesManager" || text.rfind("SdkAutoInitializer: ", 0) == 0)
                 out.push_back({e["t"].get<double>(), text});
         }
@@ -44,7 +45,8 @@ TEST_F(SdkStartRunTest, HeadlessRunsCountAsOnlineAndStartTheServicesASecondInInO
     for (auto& l : lines) texts.push_back(l.text);
     EXPECT_THAT(texts, ElementsAre("SdkAutoInitializer: the network is reachable; starting the services",
                                    "Initialize AppTrackingTransparency",
-                                   "SdkAutoInitializer: no app-open ads in this build", "Initialize Advertisements",
+                                   "SdkAutoInitializer: no app-open ads without the ad network",
+                                   "Initialize Advertisements",
                                    "Initialize CloudServicesManager"));
     ASSERT_FALSE(lines.empty());
     EXPECT_NEAR(lines[0].t, 1.0, 0.05);
