@@ -1,12 +1,11 @@
 #include "platform/services/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace services {
@@ -31,6 +30,33 @@ bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
+// What a non-regular file is, for an error text.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// A folder where the file belongs is moved to "<file>.aside" (or ".aside1",
+// ...) with its contents, so that the file can be written; the reader has
+// already said that a folder was there. False when it stays.
+bool moveFolderAside(const std::filesystem::path& file, std::string& error) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+    for (int i = 0; i < 100; ++i) {
+        std::filesystem::path aside = file;
+        aside += i == 0 ? std::string(".aside") : ".aside" + std::to_string(i);
+        struct stat taken {};
+        if (::lstat(aside.c_str(), &taken) == 0) continue;
+        if (::rename(file.c_str(), aside.c_str()) == 0) return true;
+        break;
+    }
+    error = describe(file, "moving the folder in the way aside");
+    return false;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents,
@@ -44,9 +70,14 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& c
             return false;
         }
     }
+    if (!moveFolderAside(file, error)) return false;
     std::filesystem::path temp = file;
     temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever a cut write left at the temporary name goes first (a file, a
+    // link, a FIFO, an empty folder), so that nothing is written through it
+    // and nothing waits on it; the new one is made afresh.
+    std::filesystem::remove(temp, ec);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = describe(temp, "open");
         return false;
@@ -84,20 +115,45 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& c
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be opened for reading";
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        error = describe(file, "looking at it");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = file.string() + ": read failed";
+    // A folder reads as nothing and a FIFO would wait for a writer for ever.
+    if (!S_ISREG(st.st_mode)) {
+        error = file.string() + ": is " + kindOf(st.st_mode) + ", not a file";
         return std::nullopt;
     }
-    return text.str();
+    // Without blocking, should something else take its place meanwhile.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        error = file.string() + ": cannot be opened for reading: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = file.string() + ": is not a file";
+        return std::nullopt;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    while (true) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = describe(file, "read");
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
 }
 
 }  // namespace services

@@ -269,8 +269,19 @@ void EventQueue::load(std::vector<std::string>& problems) {
     std::string text;
     bool setAside = false;
     std::string whyAside;
-    auto size = std::filesystem::file_size(file_, ec);
-    if (!ec && size > kMaxFileBytes) {
+    // Something that is not a file (a folder, a FIFO) holds no queue, and
+    // opening a FIFO to append would wait for a reader for ever.
+    const auto kind = std::filesystem::symlink_status(file_, ec).type();
+    const bool notAFile = !ec && kind != std::filesystem::file_type::not_found &&
+                          kind != std::filesystem::file_type::regular &&
+                          std::filesystem::status(file_, ec).type() != std::filesystem::file_type::regular;
+    auto size = notAFile ? std::uintmax_t(0) : std::filesystem::file_size(file_, ec);
+    if (notAFile) {
+        setAside = true;
+        whyAside = kind == std::filesystem::file_type::directory ? "is a folder, not a file"
+                   : kind == std::filesystem::file_type::fifo    ? "is a FIFO, not a file"
+                                                                 : "is not a file";
+    } else if (!ec && size > kMaxFileBytes) {
         setAside = true;
         whyAside = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     } else if (!ec) {
@@ -374,7 +385,7 @@ void EventQueue::load(std::vector<std::string>& problems) {
         if (::truncate(file_.c_str(), static_cast<off_t>(whole)) != 0) fileBroken_ = true;
     }
     // A file set aside but still there (the rename failed) is started over.
-    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (setAside ? O_TRUNC : 0);
+    int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | (setAside ? O_TRUNC : 0);
     fd_ = ::open(file_.c_str(), flags, 0644);
     if (fd_ < 0) {
         problems.push_back(name + ": cannot be opened for writing: " + std::strerror(errno) +
@@ -571,7 +582,10 @@ bool EventQueue::compact(std::string& error) {
         error = temp.string() + ": " + step + " failed: " + std::strerror(errno);
         return false;
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Made afresh: a leftover at the name is never written through.
+    std::error_code gone;
+    std::filesystem::remove(temp, gone);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     bool ok = fd >= 0 || failed("open");
     ok = ok && (writeAll(fd, text.data(), text.size()) || failed("write"));
     ok = ok && (::fsync(fd) == 0 || failed("fsync"));
@@ -629,6 +643,11 @@ std::uint64_t EventQueue::droppedTotal() const {
 std::uintmax_t EventQueue::fileBytes() const {
     std::lock_guard lock(mutex_);
     return fileBytes_;
+}
+
+bool EventQueue::fileWritable() const {
+    std::lock_guard lock(mutex_);
+    return file_.empty() || (!fileBroken_ && fd_ >= 0);
 }
 
 std::vector<EventQueue::Entry> EventQueue::entries() const {

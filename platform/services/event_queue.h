@@ -100,6 +100,9 @@ public:
     std::uint64_t pendingDrops() const;
     std::uint64_t droppedTotal() const;  // dropped since this queue opened
     std::uintmax_t fileBytes() const;
+    // False for a queue with a file it cannot write to now (events are then
+    // kept in memory until a rewrite of the file succeeds).
+    bool fileWritable() const;
     // Every event held, in the order they will be sent.
     std::vector<Entry> entries() const;
     const std::filesystem::path& file() const { return file_; }

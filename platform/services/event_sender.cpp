@@ -19,9 +19,12 @@ std::string jsonText(const std::string& text) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// 408 and 429 say "later", as 5xx do; any other 4xx says "never".
+// 408 and 429 say "later", as 5xx do. 404 says the address has no endpoint
+// (yet): a batch that a working endpoint would take must not be lost to a
+// server that is being set up or moved, so it waits too. Any other 4xx says
+// the batch itself will never be taken.
 bool refusedForGood(int status) {
-    return status >= 400 && status < 500 && status != 408 && status != 429;
+    return status >= 400 && status < 500 && status != 404 && status != 408 && status != 429;
 }
 
 std::string plural(std::size_t n, const char* one) {

@@ -30,6 +30,9 @@ EventUpload::EventUpload(EventUploadOptions options) : options_(std::move(option
         options_.dataDir.empty() ? std::filesystem::path() : options_.dataDir / kQueueFile;
     queue_ = EventQueue::open(file, options_.settings.queue, problems);
     for (const auto& p : problems) engine::logError("analytics: " + p);
+    // A file that cannot be written was said so just now: the first event kept
+    // in memory does not say it again.
+    queueFailing_ = !queue_->fileWritable();
     if (options_.settings.debugRecord && !options_.dataDir.empty()) {
         record_ = std::make_unique<AnalyticsRecord>(options_.dataDir / kRecordFile,
                                                     options_.settings.debugRecordMaxBytes);

@@ -34,14 +34,29 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNoTemporary) {
 }
 
 TEST_F(AtomicFileTest, AFailedWriteLeavesWhatWasThereAndNamesTheFile) {
-    // A folder in the file's place: the rename fails even with every right.
+    // A folder with something in it at the temporary name: it cannot be
+    // cleared away, so nothing is written.
+    auto file = dir / "remote_config.json";
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(file, "old", error)) << error;
+    std::filesystem::create_directories(file.string() + ".tmp/keep");
+    EXPECT_FALSE(writeFileAtomically(file, "new", error));
+    EXPECT_NE(error.find("remote_config.json"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".tmp/keep"));
+    std::string readError;
+    EXPECT_EQ(readWholeFile(file, readError), "old");
+}
+
+TEST_F(AtomicFileTest, AFolderInTheFilesPlaceIsMovedAsideWithWhatItHolds) {
     auto file = dir / "remote_config.json";
     std::filesystem::create_directories(file / "keep");
     std::string error;
-    EXPECT_FALSE(writeFileAtomically(file, "new", error));
-    EXPECT_NE(error.find("remote_config.json"), std::string::npos) << error;
-    EXPECT_TRUE(std::filesystem::is_directory(file / "keep"));
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    EXPECT_EQ(readWholeFile(file, error), std::nullopt);
+    EXPECT_NE(error.find("remote_config.json: is a folder"), std::string::npos) << error;
+    error.clear();
+    ASSERT_TRUE(writeFileAtomically(file, "new", error)) << error;
+    EXPECT_EQ(readWholeFile(file, error), "new");
+    EXPECT_TRUE(std::filesystem::is_directory(file.string() + ".aside/keep"));
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace test_servers {
 
@@ -126,5 +128,185 @@ inline std::string refusedUrl(const std::string& path) {
     ::close(fd);
     return loopbackUrl(port, path);
 }
+
+// The ways a server lets a client down, one per FaultServer.
+enum class Fault {
+    Refuse,       // nobody listens on the port
+    Silent,       // takes the connection and the request, never answers
+    Trickle,      // a good answer, one byte a second
+    Truncate,     // the head promises more body than comes, then the connection closes
+    Status500,
+    Status404,
+    Status429,
+    InvalidJson,  // 200 with a body that is no JSON
+    Oversize,     // 200 with a body larger than any cap the tests set (no Content-Length)
+};
+
+inline const char* faultName(Fault f) {
+    switch (f) {
+        case Fault::Refuse: return "Refuse";
+        case Fault::Silent: return "Silent";
+        case Fault::Trickle: return "Trickle";
+        case Fault::Truncate: return "Truncate";
+        case Fault::Status500: return "Status500";
+        case Fault::Status404: return "Status404";
+        case Fault::Status429: return "Status429";
+        case Fault::InvalidJson: return "InvalidJson";
+        case Fault::Oversize: return "Oversize";
+    }
+    return "?";
+}
+
+// Answers every request, on any path and of any method, with one fault; each
+// connection is served on a thread of its own so that a held or trickling
+// answer does not keep the next client waiting. `goodBody` is what a healthy
+// server would send (the trickle sends it, slowly). Refuse gives a port
+// nobody listens on. Stopping closes every connection and joins the threads.
+class FaultServer {
+  public:
+    FaultServer(Fault fault, std::string goodBody, std::size_t oversizeBytes = 64 * 1024)
+        : fault_(fault), good_(std::move(goodBody)), oversize_(oversizeBytes) {
+        if (fault_ == Fault::Refuse) {
+            refused_ = refusedUrl("");
+            return;
+        }
+        fd_ = listenOnLoopback(32, &port_);
+        accept_ = std::thread([this] { run(); });
+    }
+    ~FaultServer() {
+        stop_ = true;
+        if (accept_.joinable()) accept_.join();
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            threads.swap(connections_);
+        }
+        for (auto& t : threads) t.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FaultServer(const FaultServer&) = delete;
+    FaultServer& operator=(const FaultServer&) = delete;
+
+    std::string url(const std::string& path) const {
+        return fault_ == Fault::Refuse ? refused_ + path : loopbackUrl(port_, path);
+    }
+    // Requests whose head (and body) came in whole.
+    int requests() const { return requests_.load(); }
+    // Their bodies, in the order they came.
+    std::vector<std::string> bodies() const {
+        std::lock_guard lock(mutex_);
+        return bodies_;
+    }
+
+  private:
+    void run() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            int conn = ::accept(fd_, nullptr, nullptr);
+            if (conn < 0) continue;
+            std::lock_guard lock(mutex_);
+            connections_.emplace_back([this, conn] {
+                serve(conn);
+                ::close(conn);
+            });
+        }
+    }
+
+    // Reads the head and a Content-Length body; false when the client went
+    // or the server stops first.
+    bool readRequest(int conn) {
+        std::string data;
+        char buf[4096];
+        std::size_t end = std::string::npos;
+        std::size_t length = 0;
+        while (!stop_) {
+            if (end == std::string::npos && (end = data.find("\r\n\r\n")) != std::string::npos) {
+                std::string lower;
+                for (std::size_t i = 0; i < end; ++i)
+                    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(data[i])));
+                if (auto at = lower.find("content-length:"); at != std::string::npos)
+                    length = std::stoul(lower.substr(at + 15));
+            }
+            if (end != std::string::npos && data.size() >= end + 4 + length) {
+                std::lock_guard lock(mutex_);
+                bodies_.push_back(data.substr(end + 4, length));
+                return true;
+            }
+            pollfd c{conn, POLLIN, 0};
+            if (::poll(&c, 1, 20) <= 0) continue;
+            ssize_t n = ::recv(conn, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+        return false;
+    }
+
+    static bool send(int conn, const std::string& text) {
+        return ::send(conn, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+
+    static std::string answer(int status, const char* reason, const std::string& body) {
+        return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    }
+
+    // Waits `seconds` or until the server stops.
+    void pause(double seconds) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    void serve(int conn) {
+        if (!readRequest(conn)) return;
+        ++requests_;
+        switch (fault_) {
+            case Fault::Refuse: return;
+            case Fault::Silent:
+                while (!stop_) pause(1);
+                return;
+            case Fault::Trickle: {
+                const std::string whole = answer(200, "OK", good_);
+                for (char byte : whole) {
+                    if (stop_ || !send(conn, std::string(1, byte))) return;
+                    pause(1);
+                }
+                return;
+            }
+            case Fault::Truncate: {
+                std::string whole = answer(200, "OK", good_ + std::string(64, ' '));
+                send(conn, whole.substr(0, whole.size() - 64 - good_.size() / 2));
+                return;
+            }
+            case Fault::Status500: send(conn, answer(500, "Internal Server Error", "{}")); return;
+            case Fault::Status404: send(conn, answer(404, "Not Found", "{}")); return;
+            case Fault::Status429: send(conn, answer(429, "Too Many Requests", "{}")); return;
+            case Fault::InvalidJson: send(conn, answer(200, "OK", "{\"version\":6,\"levelIndex\":[2,")); return;
+            case Fault::Oversize: {
+                if (!send(conn, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"))
+                    return;
+                const std::string chunk(4096, ' ');
+                for (std::size_t sent = 0; sent < oversize_ && !stop_; sent += chunk.size())
+                    if (!send(conn, chunk)) return;
+                return;
+            }
+        }
+    }
+
+    Fault fault_;
+    std::string good_;
+    std::size_t oversize_;
+    std::string refused_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> bodies_;
+    std::vector<std::thread> connections_;
+    std::thread accept_;
+};
 
 }  // namespace test_servers
