@@ -17,7 +17,7 @@
 #include "platform/engine/core/engine.h"
 #include "platform/media/sdl_media_source.h"
 #include "support/xvfb.h"
-#include "ui/dialog_manager.h"
+#include "ui/consent_dialog.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Rgb {
     }
 };
 
-constexpr double kOpenAt = 2.0, kShotAt = 3.5;
+constexpr double kShotAt = 3.5;
 
 class ConsentScreenTest : public testing_support::GameRunTest {};
 
@@ -59,19 +59,21 @@ TEST_F(ConsentScreenTest, TheConsentDialogIsDrawnAboveTheLevelInTheWindow) {
         bool opened = false;
         double pausedAt = -1;
         std::string verdict = "the dialog never opened";
-        // A player's first start: the ad start-up puts the question up once
-        // the level is on screen.
+        // A player's first start: the ads wait for the answer, and the
+        // mediation provider puts the question up once the main scene is in.
         hooks.finished = [&](double seconds, const engine::ScriptRunner*) {
             engine::Engine* e = engine::Engine::current();
             if (!e) return false;
-            if (!opened && seconds >= kOpenAt) {
+            ConsentDialog* dialog = e->findObjectOfType<ConsentDialog>();
+            const bool up = dialog && dialog->gameObject().activeInHierarchy();
+            if (!opened && up) {
                 opened = true;
-                if (DialogManager* dialogs = DialogManager::Instance()) dialogs->OpenConsentFlow();
                 pausedAt = e->time().timeAsDouble();
                 verdict = "";
             } else if (opened && e->time().timeAsDouble() != pausedAt) {
                 verdict = "the game's clock moved under the dialog";
             }
+            (void)seconds;
             return false;
         };
         int status = app::runGame(options, hooks);
