@@ -26,6 +26,8 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/assets/registry.h"
+#include "platform/engine/render/picture_cache.h"
+#include "platform/engine/render/sprite_desc.h"
 
 namespace {
 
@@ -211,8 +213,13 @@ struct ShippedAssets {
         engine.setService(assets);
     }
 
-    // One load by key, from the request to its delivery; milliseconds.
-    double loadOnce(const std::string& key) {
+    // One load by key, from the request to its delivery; milliseconds. A cold
+    // load first forgets every picture kept from the loads before it.
+    double loadOnce(const std::string& key, bool cold) {
+        if (cold) {
+            media->clearKeptPictures();
+            engine::shapePictures().clear();
+        }
         const auto start = std::chrono::steady_clock::now();
         engine::AssetHandle h = assets->loadAsync(key);
         for (int i = 0; i < 1000 && !h.isDone(); ++i) engine.tick();
@@ -233,8 +240,10 @@ double median(std::vector<double> v) {
 
 // Each iteration loads every shipped level once, in key order. Counters: the
 // median over the levels of each level's median load ("p50_ms") and the
-// slowest level's median ("worst_ms", named in the label).
-void BM_LoadShippedLevels(benchmark::State& state) {
+// slowest level's median ("worst_ms", named in the label). "cold" loads each
+// level with nothing kept from before (a level's first load in a fresh run);
+// "kept" keeps the pictures of the levels loaded before, as a run does.
+void BM_LoadShippedLevels(benchmark::State& state, bool cold) {
     ShippedAssets shipped;
     if (!shipped.error.empty()) {
         state.SkipWithError(shipped.error.c_str());
@@ -243,7 +252,7 @@ void BM_LoadShippedLevels(benchmark::State& state) {
     const std::vector<std::string> keys = shippedLevelKeys();
     std::map<std::string, std::vector<double>> times;
     for (auto _ : state) {
-        for (const std::string& key : keys) times[key].push_back(shipped.loadOnce(key));
+        for (const std::string& key : keys) times[key].push_back(shipped.loadOnce(key, cold));
         if (!shipped.error.empty()) {
             state.SkipWithError(shipped.error.c_str());
             return;
@@ -262,7 +271,8 @@ void BM_LoadShippedLevels(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
     state.SetLabel("worst " + worstKey);
 }
-BENCHMARK(BM_LoadShippedLevels)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LoadShippedLevels, cold, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LoadShippedLevels, kept, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

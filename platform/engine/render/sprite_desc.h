@@ -81,7 +81,15 @@ struct SpriteResult {
 };
 
 // Draws the picture a description asks for. Safe on a worker thread when the
-// media source is.
+// media source is. Shapes are drawn once per process and shared by every level
+// that asks for the same one (shapePictures()); text and emoji are the media
+// source's to keep; PNG files are read every time, so that an edited file shows.
 SpriteResult makeSprite(const SpriteDesc& desc, const SpriteContext& context = {});
+
+// Most bytes of shape pictures kept between levels.
+inline constexpr std::size_t kShapePictureBytes = std::size_t(48) << 20;
+class PictureCache;
+// The shape pictures kept, by everything that decides their pixels.
+PictureCache& shapePictures();
 
 }  // namespace engine
