@@ -269,6 +269,8 @@ void BM_LoadShippedLevels(benchmark::State& state, bool cold) {
     state.counters["levels"] = static_cast<double>(keys.size());
     state.counters["p50_ms"] = median(perLevel);
     state.counters["worst_ms"] = worst;
+    state.counters["kept_shape_MiB"] = static_cast<double>(engine::shapePictures().bytes()) / (1 << 20);
+    state.counters["kept_media_MiB"] = static_cast<double>(shipped.media->keptPictureBytes()) / (1 << 20);
     state.SetLabel("worst " + worstKey);
 }
 BENCHMARK_CAPTURE(BM_LoadShippedLevels, cold, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -30,7 +30,7 @@ struct MediaSettings {
     std::size_t maxPngBytes = 64u << 20;
     // Most bytes of text and emoji pictures kept for reuse, and of the emoji
     // font's own glyphs they are scaled from.
-    std::size_t maxKeptPictureBytes = std::size_t(32) << 20;
+    std::size_t maxKeptPictureBytes = std::size_t(48) << 20;
     std::size_t maxKeptGlyphBytes = std::size_t(16) << 20;
 };
 
@@ -44,6 +44,7 @@ public:
     const MediaSettings& settings() const { return settings_; }
     // Forgets the pictures kept (they are made again when next asked for).
     void clearKeptPictures();
+    std::size_t keptPictureBytes() const { return pictures_.bytes() + glyphs_.bytes(); }
 
     engine::ImageResult renderText(const std::string& utf8, int pixelSize, engine::Color color) override;
     engine::ImageResult renderEmoji(const std::string& utf8, int pixelSize) override;

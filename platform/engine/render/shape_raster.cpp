@@ -38,17 +38,45 @@ float boxDistance(Vec2 p, Vec2 centre, Vec2 half, float cornerRadius) {
 // A field gives the signed distance to the shape's edge, negative inside.
 // The raster loop walks the picture row by row; beginRow() names the row's
 // centre height and its four sample heights (slots 0 and 1..4 of distance()).
+// How far inside the edge a pixel centre must lie for the pixel to be plain
+// fill: half a diagonal past the outline's inner edge, and a pixel more, far
+// beyond any rounding in the distances.
+float plainDepth(float band) { return band + kHalfDiagonal + 1; }
+
+// How many pixel centres from col + 0.5 on lie left of `limit` (at least 1).
+int centresBefore(int col, float limit) { return std::max(1, static_cast<int>(std::floor(limit - col - 0.5f))); }
+
 struct BoxField {
     Vec2 half;
     float corner;
     void beginRow(float, const float*) {}
     float distance(Vec2 p, int) const { return boxDistance(p, half, half, corner); }
+    // Between the straight sides the distance is to the nearest side, so in a
+    // row clear of the corners a pixel more than the plain depth from both
+    // sides is plain fill; in a row through the corners the same holds
+    // between them, where the distance is to the top or bottom alone.
+    int plainRun(int col, float centreY, float band) const {
+        const float depth = plainDepth(band);
+        const float dy = std::fabs(centreY - half.y);
+        if (dy >= half.y - depth) return 1;
+        const float span = dy <= half.y - corner ? half.x - depth : std::min(half.x - depth, half.x - corner);
+        if (std::fabs(col + 0.5f - half.x) >= span) return 1;
+        return centresBefore(col, half.x + span);
+    }
 };
 
 struct CircleField {
     float r;
     void beginRow(float, const float*) {}
     float distance(Vec2 p, int) const { return (p - Vec2{r, r}).length() - r; }
+    int plainRun(int col, float centreY, float band) const {
+        const float inner = r - plainDepth(band);
+        const float dy = centreY - r;
+        if (inner <= 0 || std::fabs(dy) >= inner) return 1;
+        const float reach = std::sqrt(inner * inner - dy * dy);
+        if (std::fabs(col + 0.5f - r) >= reach) return 1;
+        return centresBefore(col, r + reach);
+    }
 };
 
 // First-order estimate: exact on the edge and close to it nearby, which is
@@ -128,7 +156,7 @@ public:
     // How many pixels from `col` on, in the row being drawn, come out as the
     // pixel at `col`: the rest of its tile when no edge comes within reach of
     // the tile (every pixel there is the reach away, on the same side), else 1.
-    int plainRun(int col, float centreY) const {
+    int plainRun(int col, float centreY, float) const {
         const int tx = tileOf(col + 0.5f, tilesX_);
         if (!tiles_[static_cast<std::size_t>(tileOf(centreY, tilesY_)) * tilesX_ + tx].empty()) return 1;
         return std::max(1, (tx + 1) * kTile - col);
@@ -195,7 +223,8 @@ void paint(std::span<Rgba8> pixels, int w, int h, Field& field, const Style& sty
         field.beginRow(centreY, sampleYs);
         for (int col = 0, run = 1; col < w; col += run) {
             run = 1;
-            if constexpr (requires { field.plainRun(col, centreY); }) run = std::min(field.plainRun(col, centreY), w - col);
+            if constexpr (requires { field.plainRun(col, centreY, style.band); })
+                run = std::min(field.plainRun(col, centreY, style.band), w - col);
             float d = field.distance({col + 0.5f, centreY}, 0);
             float r = 0, g = 0, b = 0, a = 0;
             auto add = [&](int cls, float share) {

@@ -87,7 +87,7 @@ struct SpriteResult {
 SpriteResult makeSprite(const SpriteDesc& desc, const SpriteContext& context = {});
 
 // Most bytes of shape pictures kept between levels.
-inline constexpr std::size_t kShapePictureBytes = std::size_t(48) << 20;
+inline constexpr std::size_t kShapePictureBytes = std::size_t(96) << 20;
 class PictureCache;
 // The shape pictures kept, by everything that decides their pixels.
 PictureCache& shapePictures();

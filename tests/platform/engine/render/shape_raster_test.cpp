@@ -170,8 +170,9 @@ TEST(ShapeRasterTest, DegenerateShapesGiveAnEmptyPicture) {
 
 // Polygons that stress the row and tile lists: spiky stars, concave and
 // self-crossing outlines, slivers, repeated corners, fractional corners,
-// outlines thick and thin. Each with the digest of the pixels the rasteriser
-// made for it before its lists followed the edges.
+// outlines thick and thin; and boxes and circles whose insides are filled a
+// run at a time. Each with the digest of the pixels the rasteriser made for it
+// when it worked out every pixel on its own.
 struct PolygonCase {
     const char* name;
     engine::ShapeDesc desc;
@@ -207,6 +208,26 @@ engine::ShapeDesc poly(std::vector<engine::Vec2> points) {
     return s;
 }
 
+engine::ShapeDesc box(engine::ShapeKind kind, float w, float h, float radius, float outline) {
+    engine::ShapeDesc s;
+    s.kind = kind;
+    s.width = w;
+    s.height = h;
+    s.radius = radius;
+    s.fill = engine::Color(0.5f, 0.7f, 0.2f, 1);
+    if (outline > 0) s = outlined(s, outline);
+    return s;
+}
+
+engine::ShapeDesc disc(float radius, float outline) {
+    engine::ShapeDesc s;
+    s.kind = engine::ShapeKind::Circle;
+    s.radius = radius;
+    s.fill = engine::Color(0.9f, 0.3f, 0.3f, 1);
+    if (outline > 0) s = outlined(s, outline);
+    return s;
+}
+
 std::vector<PolygonCase> polygonCases() {
     engine::ShapeDesc translucent = star(12, 90, 40, 100, 100, 0.3f);
     translucent.fill = engine::Color(0.3f, 0.8f, 0.2f, 0.45f);
@@ -228,6 +249,14 @@ std::vector<PolygonCase> polygonCases() {
         {"wideFlat", outlined(poly({{0, 0}, {1000, 5}, {1000, 40}, {0, 30}}), 2)},
         {"manyCorners", outlined(star(256, 700, 660, 700, 700), 4)},
         {"offsetCorners", poly({{500, 500}, {620, 510}, {590, 640}, {520, 600}})},
+        {"screenRect", box(engine::ShapeKind::Rect, 1080, 700, 0, 0)},
+        {"outlinedRect", box(engine::ShapeKind::Rect, 257, 191.5f, 0, 2)},
+        {"roundRect", box(engine::ShapeKind::RoundRect, 333.3f, 64, 6.5f, 0)},
+        {"roundRectWideCorners", box(engine::ShapeKind::RoundRect, 100, 700, 40, 12)},
+        {"circle", disc(128, 0)},
+        {"outlinedCircle", disc(33.7f, 1.5f)},
+        {"thickRing", disc(400, 9)},
+        {"tinyCircle", disc(1, 0.5f)},
     };
 }
 
@@ -246,9 +275,9 @@ std::uint64_t digest(const engine::Texture& t) {
 }
 
 // The digests were taken from the rasteriser that measured every edge for
-// every pixel and counted every edge for every row; the edge lists must leave
-// every pixel as it was.
-TEST(ShapeRasterTest, PolygonsKeepTheirPixels) {
+// every pixel, counted every edge for every row and worked out every inside
+// pixel; the edge lists and the runs must leave every pixel as it was.
+TEST(ShapeRasterTest, ShapesKeepTheirPixels) {
     const PolygonDigest expected[] = {
         {"star10", 0xadd84e2eec8e7474ull},
         {"star40", 0x158a9fca53f59113ull},
@@ -267,6 +296,14 @@ TEST(ShapeRasterTest, PolygonsKeepTheirPixels) {
         {"wideFlat", 0xf2bc51d1c6a1edaaull},
         {"manyCorners", 0x2edd9ed9a83e1267ull},
         {"offsetCorners", 0x4af5ca0c6fecb63cull},
+        {"screenRect", 0x12fbeb80b3569b91ull},
+        {"outlinedRect", 0xe9f6060fe64b1f0eull},
+        {"roundRect", 0xa3e0b0c3e54f205eull},
+        {"roundRectWideCorners", 0x10dc10c6f2fc0285ull},
+        {"circle", 0xec07a8bc25afa37bull},
+        {"outlinedCircle", 0xa6467404649b5d8full},
+        {"thickRing", 0xfc37911a2f46f5caull},
+        {"tinyCircle", 0x6ade63a3088d338bull},
     };
     const auto cases = polygonCases();
     ASSERT_EQ(cases.size(), std::size(expected));
