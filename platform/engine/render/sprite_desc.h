@@ -29,8 +29,10 @@ enum class SpriteSource { Emoji, Text, Shape, Png };
 
 inline constexpr int kDefaultEmojiSize = 128;
 inline constexpr int kDefaultTextSize = 64;
-// Most corners of a polygon, and most work for one: drawing costs about its
-// corners times its picture's pixels (bench/shape_raster_bench.cpp).
+// Most corners of a polygon, and most work for one, reckoned as its corners
+// times its picture's pixels. Drawing now costs about the pixels plus the
+// edges' lengths (bench/shape_raster_bench.cpp); the bound stays, as asset
+// files are checked against it.
 inline constexpr std::size_t kMaxPolygonPoints = 256;
 inline constexpr std::uint64_t kMaxPolygonWork = std::uint64_t(1) << 28;
 
