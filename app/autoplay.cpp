@@ -42,10 +42,11 @@ class Watch {
 public:
     Watch(std::string key, AutoplayLimits limits) : key_(std::move(key)), limits_(limits) {}
 
+    // Told of every event as the trace records it.
+    void see(const nlohmann::ordered_json& e) { read(e); }
+
     // After each frame: true when the run has shown all it will.
-    bool done(const engine::Trace& trace, double now, const engine::ScriptRunner* runner) {
-        const auto& events = trace.events();
-        for (; seen_ < events.size(); ++seen_) read(events[seen_]);
+    bool done(double now, const engine::ScriptRunner* runner) {
         now_ = now;
         if (completedAt || scriptError) return true;
         if (runner && runner->failed()) return true;
@@ -85,7 +86,6 @@ private:
 
     std::string key_;
     AutoplayLimits limits_;
-    std::size_t seen_ = 0;
 };
 
 std::string seconds(double s) {
@@ -197,16 +197,17 @@ int runAutoplay(const Options& options, std::ostream& out, AutoplayLimits limits
         hooks.store = std::make_shared<engine::Preferences>();
         hooks.script = level.script;
         hooks.trace = std::make_shared<engine::Trace>();
+        // The watch reads each event as it comes; memory keeps only what waitFor needs.
+        hooks.trace->setMemory(level.script->waitsForEvents() ? engine::Trace::Memory::Window
+                                                               : engine::Trace::Memory::None);
         hooks.minLoadingTime = 0;
         Watch watch(level.key, limits);
-        const engine::Trace& trace = *hooks.trace;
-        hooks.finished = [&](double now, const engine::ScriptRunner* runner) {
-            return watch.done(trace, now, runner);
-        };
+        hooks.trace->written.subscribe([&watch](const nlohmann::ordered_json& e) { watch.see(e); });
+        hooks.finished = [&](double now, const engine::ScriptRunner* runner) { return watch.done(now, runner); };
         const int runStatus = runGame(run, hooks);
         // What the last frame said after the last check (a script's quit step, say).
         const bool gaveUp = watch.gaveUp, timedOut = watch.timedOut;
-        watch.done(trace, watch.now_, nullptr);
+        watch.done(watch.now_, nullptr);
 
         const double start = watch.startedAt.value_or(0);
         std::string problem;

@@ -10,6 +10,8 @@
 #include "ui/cheat_popup.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -310,7 +312,9 @@ int runGame(const Options& options, RunHooks& hooks) {
     // The script runner goes first so that its events reach the input service
     // in the frame their step runs.
     std::unique_ptr<engine::ScriptRunner> runner;
+    bool scriptWaits = false;
     if (hooks.script) {
+        scriptWaits = hooks.script->waitsForEvents();
         runner = std::make_unique<engine::ScriptRunner>(eng, *hooks.script, *trace);
     } else if (!options.scriptFile.empty()) {
         std::string error;
@@ -319,8 +323,13 @@ int runGame(const Options& options, RunHooks& hooks) {
             std::cerr << error << "\n";
             return 2;
         }
+        scriptWaits = script->waitsForEvents();
         runner = std::make_unique<engine::ScriptRunner>(eng, std::move(*script), *trace);
     }
+    // The run's own trace keeps in memory only what a script's waitFor reads
+    // back: the file, when there is one, gets every event either way.
+    if (!hooks.trace)
+        trace->setMemory(scriptWaits ? engine::Trace::Memory::Window : engine::Trace::Memory::None);
     eng.setService(std::make_shared<services::ServiceSettings>(*serviceSettings));
     eng.setService(std::make_shared<DialogLinks>(*dialogLinks));
     eng.setService<services::WebRequests>(
@@ -438,23 +447,51 @@ int runGame(const Options& options, RunHooks& hooks) {
     std::sort(shotsDue.begin(), shotsDue.end(),
               [](const Screenshot& a, const Screenshot& b) { return a.atSeconds < b.atSeconds; });
     bool screenshotFailed = false;
+    // A screenshot is drawn in its frame and encoded and written on a thread
+    // of its own while the run goes on; the run waits for every one at its end.
+    struct PendingShot {
+        std::string file;
+        std::future<std::string> written;  // the error, or "" once the file is in place
+    };
+    std::vector<PendingShot> shotsWriting;
+    auto finishScreenshots = [&](bool wait) {
+        for (auto it = shotsWriting.begin(); it != shotsWriting.end();) {
+            if (!wait && it->written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                ++it;
+                continue;
+            }
+            if (std::string error = it->written.get(); !error.empty()) {
+                engine::logError("Screenshot " + it->file + " failed: " + error);
+                screenshotFailed = true;
+            }
+            it = shotsWriting.erase(it);
+        }
+    };
     auto takeDueScreenshots = [&] {
         while (!shotsDue.empty() && eng.time().unscaledTimeAsDouble() + 1e-9 >= shotsDue.front().atSeconds) {
             Screenshot shot = shotsDue.front();
             shotsDue.erase(shotsDue.begin());
             if (!offscreen) offscreen = std::make_unique<sdl::OffscreenRenderer>();
             std::string error = offscreen->ok() ? std::string() : offscreen->error();
+            // A folder that is not there fails at once, in the frame of the shot.
+            const std::filesystem::path folder = std::filesystem::path(shot.file).parent_path();
+            std::error_code ec;
+            if (error.empty() && !folder.empty() && !std::filesystem::is_directory(folder, ec))
+                error = "cannot write " + shot.file + ": no folder " + folder.generic_string();
             if (error.empty()) {
                 offscreen->draw(renderSystem.buildNow());
-                error = offscreen->writeScreenshot(shot.file, mediaSource.get());
-            }
-            if (error.empty()) {
+                auto picture = std::make_shared<engine::Texture>(offscreen->capture());
+                shotsWriting.push_back(
+                    {shot.file, std::async(std::launch::async, [picture, file = shot.file, media = mediaSource] {
+                         return media->savePng(*picture, file);
+                     })});
                 trace->write("screenshot", {{"file", shot.file}, {"at", shot.atSeconds}});
             } else {
                 engine::logError("Screenshot " + shot.file + " failed: " + error);
                 screenshotFailed = true;
             }
         }
+        finishScreenshots(false);
     };
 
     // A windowed run draws every frame into the window and plays sound.
@@ -499,6 +536,7 @@ int runGame(const Options& options, RunHooks& hooks) {
         if (hooks.finished && hooks.finished(eng.time().unscaledTimeAsDouble(), runner.get())) break;
     }
     eng.sceneLoaded.unsubscribe(startWatch);
+    finishScreenshots(true);
     eng.quit();
     renderSystem.setBackend(nullptr);
     drawer.reset();

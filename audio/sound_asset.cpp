@@ -14,7 +14,7 @@ std::shared_ptr<const SoundAsset> readSoundAsset(const std::string& bytes, const
     std::optional<engine::SoundDesc> desc = engine::parseSoundDesc(doc, file, error);
     if (!desc) throw engine::AssetError(error);
     std::string name = std::filesystem::path(path).stem().string();
-    return std::make_shared<SoundAsset>(engine::synthesize(*desc, std::move(name)));
+    return std::make_shared<SoundAsset>(engine::synthesizeWhenNeeded(*desc, std::move(name)));
 }
 
 void registerAudioAssetKinds(engine::Assets& assets) {

@@ -1,7 +1,8 @@
 #pragma once
-// Sounds as asset files: a sound description (see the audio notes) read and
-// synthesised into a clip once, on the loading thread, and shared by every
-// field that names the file. Clip fields in object files name a description
+// Sounds as asset files: a sound description (see the audio notes) read into
+// a clip once, on the loading thread, and shared by every field that names the
+// file; its samples are synthesised when first played through an output that
+// needs them (the window's sound device does that on a thread of its own). Clip fields in object files name a description
 // by its path in the assets folder ("sounds/click.json").
 
 #include <memory>

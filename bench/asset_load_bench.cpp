@@ -1,21 +1,33 @@
 // Reading and building level files: parse + check of a 200-object level into a
 // template, building one copy of it, and a whole load by key through the asset
-// service (worker read and parse, delivery at the next frame).
+// service (worker read and parse, delivery at the next frame); then the load by
+// key of every shipped level through the game's own components and the real
+// media source, with the median and the worst level.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "app/registration.h"
+#include "audio/sound_asset.h"
+#include "platform/media/sdl_media_source.h"
 
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/core/engine.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/assets/registry.h"
+#include "platform/engine/render/picture_cache.h"
+#include "platform/engine/render/sprite_desc.h"
 
 namespace {
 
@@ -164,6 +176,105 @@ void BM_LoadByKey(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadByKey)->Unit(benchmark::kMicrosecond);
+
+// The keys of the shipped levels: every levels/Level<number>.json.
+std::vector<std::string> shippedLevelKeys() {
+    std::vector<std::string> keys;
+    for (const auto& entry : std::filesystem::directory_iterator(BT_SOURCE_DIR "/assets/levels")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Level", 0) != 0 || entry.path().extension() != ".json") continue;
+        const std::string key = entry.path().stem().string();
+        if (key.find('.') != std::string::npos) continue;  // a level's scripts
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The shipped assets opened as the game opens them.
+struct ShippedAssets {
+    engine::Engine engine;
+    std::shared_ptr<media::SdlMediaSource> media = std::make_shared<media::SdlMediaSource>();
+    engine::ComponentRegistry registry;
+    std::shared_ptr<engine::Assets> assets;
+    std::string error;
+
+    ShippedAssets() {
+        engine::setConsoleLogging(false);
+        engine.setService<engine::MediaSource>(media);
+        app::registerGameComponents(registry, media);
+        auto opened = engine::Assets::open(engine, BT_SOURCE_DIR "/assets", {}, registry);
+        if (!opened.value) {
+            error = opened.error;
+            return;
+        }
+        assets = opened.value;
+        registerAudioAssetKinds(*assets);
+        engine.setService(assets);
+    }
+
+    // One load by key, from the request to its delivery; milliseconds. A cold
+    // load first forgets every picture kept from the loads before it.
+    double loadOnce(const std::string& key, bool cold) {
+        if (cold) {
+            media->clearKeptPictures();
+            engine::shapePictures().clear();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        engine::AssetHandle h = assets->loadAsync(key);
+        for (int i = 0; i < 1000 && !h.isDone(); ++i) engine.tick();
+        const auto end = std::chrono::steady_clock::now();
+        if (h.status() != engine::LoadStatus::Succeeded) error = key + ": " + h.error();
+        h.release();
+        assets->releaseUnusedAssets();
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration loads every shipped level once, in key order. Counters: the
+// median over the levels of each level's median load ("p50_ms") and the
+// slowest level's median ("worst_ms", named in the label). "cold" loads each
+// level with nothing kept from before (a level's first load in a fresh run);
+// "kept" keeps the pictures of the levels loaded before, as a run does.
+void BM_LoadShippedLevels(benchmark::State& state, bool cold) {
+    ShippedAssets shipped;
+    if (!shipped.error.empty()) {
+        state.SkipWithError(shipped.error.c_str());
+        return;
+    }
+    const std::vector<std::string> keys = shippedLevelKeys();
+    std::map<std::string, std::vector<double>> times;
+    for (auto _ : state) {
+        for (const std::string& key : keys) times[key].push_back(shipped.loadOnce(key, cold));
+        if (!shipped.error.empty()) {
+            state.SkipWithError(shipped.error.c_str());
+            return;
+        }
+    }
+    std::vector<double> perLevel;
+    std::string worstKey;
+    double worst = 0;
+    for (const auto& [key, samples] : times) {
+        const double m = median(samples);
+        perLevel.push_back(m);
+        if (m > worst) worst = m, worstKey = key;
+    }
+    state.counters["levels"] = static_cast<double>(keys.size());
+    state.counters["p50_ms"] = median(perLevel);
+    state.counters["worst_ms"] = worst;
+    state.counters["kept_shape_MiB"] = static_cast<double>(engine::shapePictures().bytes()) / (1 << 20);
+    state.counters["kept_media_MiB"] = static_cast<double>(shipped.media->keptPictureBytes()) / (1 << 20);
+    state.SetLabel("worst " + worstKey);
+}
+BENCHMARK_CAPTURE(BM_LoadShippedLevels, cold, true)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LoadShippedLevels, kept, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

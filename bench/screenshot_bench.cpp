@@ -1,10 +1,15 @@
 // Drawing one headless screenshot of the shipped loading screen and first
 // level, read through the real loader: the software rasteriser the screenshots
 // use against SDL's own software renderer under the same drawer as the window
-// (what screenshots used before), side by side.
+// (what screenshots used before), side by side; then writing that frame as a
+// PNG file with our own encoder against SDL_image's writer, side by side.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/draw_list/render_system.h"
 #include "platform/engine/render/camera.h"
+#include "platform/engine/render/png_encode.h"
 #include "platform/engine/render/software_rasteriser.h"
 #include "platform/media/sdl_media_source.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -102,6 +108,53 @@ void sdlSoftwareRenderer(benchmark::State& state, const char* path, const char* 
     SDL_FreeSurface(surface);
 }
 
+// The frame of a shipped scene as a screenshot holds it (straight alpha).
+engine::Texture drawnFrame(const char* path, const char* kind, std::string& error) {
+    Shipped scene(path, kind);
+    error = scene.error;
+    engine::SoftwareRasteriser rasteriser(1080, 1920);
+    rasteriser.draw(scene.list);
+    return rasteriser.picture();
+}
+
+// Our encoder, written through the media source as a screenshot is (a
+// temporary file, fsync, rename). Counter: the file's size.
+void pngOwnEncoder(benchmark::State& state, const char* path, const char* kind) {
+    std::string error;
+    engine::Texture frame = drawnFrame(path, kind, error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    media::SdlMediaSource media;
+    const auto file = std::filesystem::temp_directory_path() / ("shot_bench_" + std::to_string(::getpid()) + ".png");
+    for (auto _ : state) {
+        std::string failed = media.savePng(frame, file);
+        if (!failed.empty()) state.SkipWithError(failed.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    std::filesystem::remove(file);
+}
+
+// SDL_image's writer, as screenshots were saved before (fsync and rename left out).
+void pngSdlImage(benchmark::State& state, const char* path, const char* kind) {
+    std::string error;
+    engine::Texture frame = drawnFrame(path, kind, error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<engine::Rgba8> pixels(frame.pixels().begin(), frame.pixels().end());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), frame.width(), frame.height(), 32,
+                                                              frame.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    const auto file = std::filesystem::temp_directory_path() / ("shot_bench_sdl_" + std::to_string(::getpid()) + ".png");
+    for (auto _ : state)
+        if (IMG_SavePNG(surface, file.c_str()) != 0) state.SkipWithError(SDL_GetError());
+    SDL_FreeSurface(surface);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    std::filesystem::remove(file);
+}
+
 const char* const kPrefab = engine::ObjectTemplate::kKind;
 const char* const kScene = engine::ObjectTemplate::kSceneKind;
 
@@ -109,6 +162,10 @@ BENCHMARK_CAPTURE(softwareRasteriser, Preload, "scenes/Preload.json", kScene)->U
 BENCHMARK_CAPTURE(sdlSoftwareRenderer, Preload, "scenes/Preload.json", kScene)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(softwareRasteriser, Level2, "levels/Level2.json", kPrefab)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sdlSoftwareRenderer, Level2, "levels/Level2.json", kPrefab)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pngOwnEncoder, Preload, "scenes/Preload.json", kScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pngSdlImage, Preload, "scenes/Preload.json", kScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pngOwnEncoder, Level2, "levels/Level2.json", kPrefab)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(pngSdlImage, Level2, "levels/Level2.json", kPrefab)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

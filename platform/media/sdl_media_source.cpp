@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/render/png_encode.h"
 #include "platform/engine/render/shape_raster.h"
 
 namespace media {
@@ -116,6 +117,25 @@ bool syncPath(const std::filesystem::path& path, bool folder) {
     return ok;
 }
 
+// Writes `bytes` to a new file at `path`; the error, or "" when all went in.
+std::string writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string why = n < 0 ? std::strerror(errno) : "nothing was written";
+            ::close(fd);
+            return why;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return std::strerror(errno);
+    return {};
+}
+
 // A colour of its own for each emoji, the same every run: a hue from the text.
 engine::Color emojiShapeColour(const std::string& utf8, float value) {
     std::uint32_t hash = 2166136261u;
@@ -139,7 +159,10 @@ engine::Color emojiShapeColour(const std::string& utf8, float value) {
 
 }  // namespace
 
-SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(settings)) {
+SdlMediaSource::SdlMediaSource(MediaSettings settings)
+    : settings_(std::move(settings)),
+      pictures_(settings_.maxKeptPictureBytes),
+      glyphs_(settings_.maxKeptGlyphBytes) {
     std::string emojiError;
     {
         // TTF_Init counts its callers, so several sources may live side by side.
@@ -151,6 +174,11 @@ SdlMediaSource::SdlMediaSource(MediaSettings settings) : settings_(std::move(set
     if (!emojiError.empty())
         engine::logWarning("Media: " + emojiError + "; emoji are drawn as plain shapes");
     ensureImageLibrary();
+}
+
+void SdlMediaSource::clearKeptPictures() {
+    pictures_.clear();
+    glyphs_.clear();
 }
 
 SdlMediaSource::~SdlMediaSource() {
@@ -206,13 +234,22 @@ ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, e
     if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    std::lock_guard lock(fontLock());
-    std::string error;
-    TTF_Font* font = textFont(pixelSize, error);
-    if (!font) return ImageResult::fail(what + ": " + error);
-    SDL_Surface* s = utf8.find('\n') != std::string::npos ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), fg, 0)
-                                                          : TTF_RenderUTF8_Blended(font, utf8.c_str(), fg);
-    return surfaceToTexture(s, "cannot render " + what);
+    std::string key = "text " + std::to_string(pixelSize) + " " + std::to_string(fg.r) + "," + std::to_string(fg.g) +
+                      "," + std::to_string(fg.b) + "," + std::to_string(fg.a) + " " + utf8;
+    if (auto kept = pictures_.find(key)) return {kept, {}};
+    ImageResult made;
+    {
+        std::lock_guard lock(fontLock());
+        std::string error;
+        TTF_Font* font = textFont(pixelSize, error);
+        if (!font) return ImageResult::fail(what + ": " + error);
+        SDL_Surface* s = utf8.find('\n') != std::string::npos
+                             ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), fg, 0)
+                             : TTF_RenderUTF8_Blended(font, utf8.c_str(), fg);
+        made = surfaceToTexture(s, "cannot render " + what);
+    }
+    if (made) pictures_.put(key, made.image);
+    return made;
 }
 
 ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) {
@@ -222,23 +259,32 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
         return ImageResult::fail(what + ": size " + std::to_string(pixelSize) + " is out of range");
     if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
-    ImageResult drawn;
-    {
-        std::lock_guard lock(fontLock());
-        std::string error;
-        TTF_Font* font = emojiFont(error);
-        if (!font) return emojiShape(utf8, pixelSize);
-        // Colour glyphs keep their own colours; white leaves them untouched.
-        drawn = surfaceToTexture(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}),
-                                 "cannot render " + what);
+    const std::string key = "emoji " + std::to_string(pixelSize) + " " + utf8;
+    if (auto kept = pictures_.find(key)) return {kept, {}};
+    std::shared_ptr<Texture> glyph = glyphs_.find(utf8);
+    if (!glyph) {
+        ImageResult drawn;
+        {
+            std::lock_guard lock(fontLock());
+            std::string error;
+            TTF_Font* font = emojiFont(error);
+            if (!font) return emojiShape(utf8, pixelSize);
+            // Colour glyphs keep their own colours; white leaves them untouched.
+            drawn = surfaceToTexture(TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}),
+                                     "cannot render " + what);
+        }
+        if (!drawn) return drawn;
+        if (!anyVisible(*drawn.image))
+            return ImageResult::fail("cannot render " + what + ": the emoji font has no picture for it");
+        unpremultiply(*drawn.image);
+        glyph = drawn.image;
+        glyphs_.put(utf8, glyph);
     }
-    if (!drawn) return drawn;
-    if (!anyVisible(*drawn.image))
-        return ImageResult::fail("cannot render " + what + ": the emoji font has no picture for it");
-    unpremultiply(*drawn.image);
-    const Texture& t = *drawn.image;
+    const Texture& t = *glyph;
     int width = std::max(1, static_cast<int>(std::lround(double(t.width()) * pixelSize / t.height())));
-    return {engine::resampleTexture(t, width, pixelSize), {}};
+    auto picture = engine::resampleTexture(t, width, pixelSize);
+    pictures_.put(key, picture);
+    return {picture, {}};
 }
 
 ImageResult SdlMediaSource::loadPng(const std::filesystem::path& file) {
@@ -274,21 +320,16 @@ ImageResult SdlMediaSource::decodePng(std::span<const std::uint8_t> bytes, const
 std::string SdlMediaSource::savePng(const Texture& image, const std::filesystem::path& file) {
     const std::string name = file.generic_string();
     if (image.width() <= 0 || image.height() <= 0) return "cannot write " + name + ": the picture is empty";
-    std::vector<Rgba8> pixels(image.pixels().begin(), image.pixels().end());
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), image.width(), image.height(), 32,
-                                                        image.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return "cannot write " + name + ": " + sdlError();
+    // Our own encoder: a fast compression, the same bytes for the same picture.
+    const std::vector<std::uint8_t> bytes = engine::encodePng(image);
 
     // Written beside the target and renamed into place, so a reader never sees
     // half a file and a crash leaves the old one whole.
     static std::atomic<unsigned> serial{0};
     std::filesystem::path temp = file;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
-    int rc = IMG_SavePNG(s, temp.c_str());
-    std::string error = rc == 0 ? "" : sdlError();
-    SDL_FreeSurface(s);
     std::error_code ec;
-    if (rc != 0) {
+    if (std::string error = writeWhole(temp, bytes); !error.empty()) {
         std::filesystem::remove(temp, ec);
         return "cannot write " + name + ": " + error;
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/engine/render/media_source.h"
+#include "platform/engine/render/picture_cache.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -27,6 +28,10 @@ struct MediaSettings {
     int emojiFontSize = 109;
     // Largest PNG file read, in bytes.
     std::size_t maxPngBytes = 64u << 20;
+    // Most bytes of text and emoji pictures kept for reuse, and of the emoji
+    // font's own glyphs they are scaled from.
+    std::size_t maxKeptPictureBytes = std::size_t(48) << 20;
+    std::size_t maxKeptGlyphBytes = std::size_t(16) << 20;
 };
 
 class SdlMediaSource final : public engine::MediaSource {
@@ -37,6 +42,9 @@ public:
     SdlMediaSource& operator=(const SdlMediaSource&) = delete;
 
     const MediaSettings& settings() const { return settings_; }
+    // Forgets the pictures kept (they are made again when next asked for).
+    void clearKeptPictures();
+    std::size_t keptPictureBytes() const { return pictures_.bytes() + glyphs_.bytes(); }
 
     engine::ImageResult renderText(const std::string& utf8, int pixelSize, engine::Color color) override;
     engine::ImageResult renderEmoji(const std::string& utf8, int pixelSize) override;
@@ -52,6 +60,11 @@ private:
     static engine::ImageResult emojiShape(const std::string& utf8, int pixelSize);
 
     MediaSettings settings_;
+    // Every text and emoji picture made, by what it shows, its size and colour:
+    // levels asking for the same one share it. The emoji font's glyphs, at the
+    // font's one size, are kept apart: each size of an emoji is scaled from one.
+    engine::PictureCache pictures_;
+    engine::PictureCache glyphs_;
     bool ttfReady_ = false;
     std::string ttfError_;
     std::map<int, TTF_Font*> textFonts_;

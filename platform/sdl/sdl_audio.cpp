@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -161,6 +162,19 @@ void SdlAudioDevice::release(VoiceId voice) {
 }
 
 void SdlAudioDevice::onStart(const Voice& voice) {
+    // A clip synthesised when needed is made on a thread of its own: the
+    // voice keeps time from now and sounds once its samples are there.
+    if (!voice.clip->ready() && !cache_.count(voice.clip->id())) {
+        std::shared_future<void>& made = making_[voice.clip->id()];
+        if (!made.valid())
+            made = std::async(std::launch::async, [clip = voice.clip] { clip->samples(); }).share();
+        waiting_[voice.id] = made;
+        return;
+    }
+    startOn(voice);
+}
+
+void SdlAudioDevice::startOn(const Voice& voice) {
     Mix_Chunk* chunk = chunkFor(voice.clip);
     if (!chunk) return;
     int channel = Mix_GroupAvailable(-1);
@@ -196,12 +210,14 @@ void SdlAudioDevice::onStart(const Voice& voice) {
 }
 
 void SdlAudioDevice::onStop(const Voice& voice) {
+    waiting_.erase(voice.id);
     int channel = channelOf(voice.id);
     if (channel >= 0) Mix_HaltChannel(channel);
     release(voice.id);
 }
 
 void SdlAudioDevice::onEnd(const Voice& voice) {
+    waiting_.erase(voice.id);
     // Not halted: the card is a little behind our clock, and the tail is still sounding.
     release(voice.id);
 }
@@ -249,6 +265,19 @@ void SdlAudioDevice::onSuspend() {
 }
 
 void SdlAudioDevice::onAdvance() {
+    auto isMade = [](const std::shared_future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (!isMade(it->second)) {
+            ++it;
+            continue;
+        }
+        const VoiceId id = it->first;
+        it = waiting_.erase(it);
+        if (const Voice* v = voice(id)) startOn(*v);
+    }
+    std::erase_if(making_, [&](const auto& entry) { return isMade(entry.second); });
     for (auto& [id, p] : playing_) {
         const Voice* v = voice(id);
         if (!v || !v->loop || p.loop || v->paused || suspended() || Mix_Playing(p.channel))

@@ -7,6 +7,7 @@
 // Only one can be open at a time (SDL_mixer is process-wide). Main thread only.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,8 @@ class SdlAudioDevice final : public engine::AudioDevice {
     };
 
     explicit SdlAudioDevice(int channels);
+    // Puts the voice on a mixer channel; its clip's samples are made.
+    void startOn(const engine::Voice& voice);
     Mix_Chunk* chunkFor(const std::shared_ptr<const engine::AudioClip>& clip);
     void applyVolume(const engine::Voice& voice, int channel) const;
     void release(engine::VoiceId voice);
@@ -82,6 +85,11 @@ class SdlAudioDevice final : public engine::AudioDevice {
     std::unordered_map<std::uint64_t, Cached> cache_;  // by clip id
     std::unordered_map<engine::VoiceId, Playing> playing_;
     std::vector<engine::VoiceId> channelOwner_;  // by mixer channel
+    // Clips whose samples are still being made, off the main thread, by clip
+    // id; and the voices that start sounding once theirs are (at the next
+    // advance after that).
+    std::unordered_map<std::uint64_t, std::shared_future<void>> making_;
+    std::unordered_map<engine::VoiceId, std::shared_future<void>> waiting_;
     bool warnedFull_ = false;
 };
 

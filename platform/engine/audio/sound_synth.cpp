@@ -227,19 +227,35 @@ std::optional<SoundDesc> parseSoundDesc(const json& value, std::string_view file
     }
 }
 
-std::shared_ptr<AudioClip> synthesize(const SoundDesc& desc, std::string name) {
+namespace {
+
+std::size_t frameCount(const SoundDesc& desc) {
     std::size_t frames = 0;
     for (const NoteDesc& n : desc.notes)
-        frames = std::max(frames,
-                          frameAt(n.start, desc.sampleRate) + frameAt(n.duration, desc.sampleRate));
-    std::vector<float> mix(frames, 0.0f);
+        frames = std::max(frames, frameAt(n.start, desc.sampleRate) + frameAt(n.duration, desc.sampleRate));
+    return frames;
+}
+
+std::vector<float> mixNotes(const SoundDesc& desc) {
+    std::vector<float> mix(frameCount(desc), 0.0f);
     for (std::size_t i = 0; i < desc.notes.size(); ++i) {
         // Each note gets its own stream, so adding a note leaves the others' noise alone.
         std::uint64_t seed = (std::uint64_t(desc.seed) << 32) ^ (i * 0xD1B54A32D192ED03ull);
         renderNote(desc.notes[i], desc.sampleRate, seed, mix);
     }
     for (float& s : mix) s = std::clamp(s * desc.gain, -1.0f, 1.0f);
-    return std::make_shared<AudioClip>(std::move(name), desc.sampleRate, 1, std::move(mix));
+    return mix;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> synthesize(const SoundDesc& desc, std::string name) {
+    return std::make_shared<AudioClip>(std::move(name), desc.sampleRate, 1, mixNotes(desc));
+}
+
+std::shared_ptr<AudioClip> synthesizeWhenNeeded(const SoundDesc& desc, std::string name) {
+    return std::make_shared<AudioClip>(std::move(name), desc.sampleRate, 1, frameCount(desc),
+                                       [desc] { return mixNotes(desc); });
 }
 
 std::shared_ptr<AudioClip> loadSoundFile(const std::filesystem::path& file, std::string& error) {
@@ -264,7 +280,7 @@ std::shared_ptr<AudioClip> loadSoundFile(const std::filesystem::path& file, std:
     if (!value) return nullptr;
     auto desc = parseSoundDesc(*value, file.string(), error);
     if (!desc) return nullptr;
-    return synthesize(*desc, file.stem().string());
+    return synthesizeWhenNeeded(*desc, file.stem().string());
 }
 
 }  // namespace engine

@@ -79,8 +79,11 @@ std::optional<SoundDesc> parseSoundDesc(const nlohmann::json& value, std::string
 float envelopeLevel(const Envelope& envelope, float duration, double t);
 // The samples a description asks for, as a clip called `name`.
 std::shared_ptr<AudioClip> synthesize(const SoundDesc& desc, std::string name);
-// Reads, parses and synthesises a description file; the clip is named after
-// the file's stem. Null with `error` set when the file is missing or bad.
+// The same clip, its samples made only when first asked for (AudioClip::ready()):
+// its length is known at once, so a run that only times sounds makes none.
+std::shared_ptr<AudioClip> synthesizeWhenNeeded(const SoundDesc& desc, std::string name);
+// Reads and parses a description file into a clip synthesised when needed,
+// named after the file's stem. Null with `error` set when the file is missing or bad.
 std::shared_ptr<AudioClip> loadSoundFile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine

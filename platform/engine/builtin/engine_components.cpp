@@ -119,7 +119,7 @@ std::shared_ptr<const AudioClip> readClipField(const Json& j, FieldContext& ctx)
         auto value = parseJsonText(text.as<TextAsset>()->text(), file, error);
         if (!value) ctx.fail(error);
         if (auto desc = parseSoundDesc(*value, file, error))
-            clip = synthesize(*desc, std::filesystem::path(path).stem().string());
+            clip = synthesizeWhenNeeded(*desc, std::filesystem::path(path).stem().string());
     } else if (auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, error)) {
         clip = loadSoundFile(*real, error);
     } else {

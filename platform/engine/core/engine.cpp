@@ -299,6 +299,7 @@ void Engine::quit() {
     tearAll(*persistent_);
     compactComponents();
     shutDown_ = true;
+    shutDown.invoke();
 }
 
 }  // namespace engine

@@ -78,6 +78,8 @@ public:
     Event<Scene&> sceneLoaded;
     Event<Scene&> sceneUnloaded;
     Event<> quitting;
+    // Raised once at the end of quit(), when every object is gone.
+    Event<> shutDown;
     Event<bool> focusChanged;
     Event<bool> pauseChanged;
     // Raised while an object is being destroyed (tweens and timers tied to it die).

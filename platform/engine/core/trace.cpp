@@ -1,5 +1,6 @@
 #include "platform/engine/core/trace.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/core/engine.h"
@@ -33,9 +34,38 @@ void Trace::write(const std::string& kind, nlohmann::json fields) {
         for (auto& [k, v] : fields.items()) event[k] = v;
     }
     if (out_) out_ << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    events_.push_back(event);
-    written.invoke(events_.back());
+    if (memory_ == Memory::None) {
+        ++firstKept_;
+        written.invoke(event);
+    } else {
+        events_.push_back(std::move(event));
+        if (memory_ == Memory::Window && events_.size() > kMaxWindow) {
+            events_.pop_front();
+            ++firstKept_;
+        }
+        written.invoke(events_.back());
+    }
     writing_ = false;
+}
+
+void Trace::setMemory(Memory memory) {
+    memory_ = memory;
+    if (memory_ == Memory::None) forgetBefore(count());
+    while (memory_ == Memory::Window && events_.size() > kMaxWindow) {
+        events_.pop_front();
+        ++firstKept_;
+    }
+}
+
+void Trace::forgetBefore(std::size_t number) {
+    if (memory_ == Memory::All) return;
+    while (!events_.empty() && firstKept_ < number) {
+        events_.pop_front();
+        ++firstKept_;
+    }
+    if (events_.empty()) firstKept_ = std::max(firstKept_, number);
+    // A deque keeps some of what it held; a long run must not grow it.
+    if (events_.empty()) events_.shrink_to_fit();
 }
 
 void Trace::flush() {

@@ -584,6 +584,26 @@ bool Preferences::save() {
         logError("preferences: " + file_.string() + " was opened for reading only; nothing is saved");
         return false;
     }
+    if (held_) {
+        heldChanges_ = heldChanges_ || dirty_;
+        dirty_ = false;
+        changed.invoke({"flush", "", std::nullopt});
+        return true;
+    }
+    if (!writePending()) return false;
+    changed.invoke({"flush", "", std::nullopt});
+    return true;
+}
+
+bool Preferences::releaseSaves() {
+    held_ = false;
+    if (readOnly_) return true;
+    dirty_ = dirty_ || heldChanges_;
+    heldChanges_ = false;
+    return writePending();
+}
+
+bool Preferences::writePending() {
     if (dirty_ && !file_.empty()) {
         std::string text = serialize(values_);
         // Same bytes as on disk: nothing to write, and the backup stays one step back.
@@ -603,7 +623,6 @@ bool Preferences::save() {
         }
     }
     dirty_ = false;
-    changed.invoke({"flush", "", std::nullopt});
     return true;
 }
 

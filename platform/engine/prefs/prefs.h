@@ -68,6 +68,11 @@ public:
     // repeats is logged once, and saving that works again says so once. A
     // previous copy that cannot be kept does not stop the main file's save.
     bool save();
+    // Between the two, save() does all but the writing (its flush is still
+    // told to `changed`), and releaseSaves() writes whatever is unsaved in one
+    // go, telling no one. For the quit, where each handler saves on its own.
+    void holdSaves() { held_ = true; }
+    bool releaseSaves();
     // True when there are changes not yet on disk.
     bool dirty() const { return dirty_; }
     const std::map<std::string, PrefValue>& values() const { return values_; }
@@ -83,6 +88,8 @@ public:
 
 private:
     bool writeToDisk(const std::string& text, std::string& error);
+    // The writing part of save(): false when the write failed.
+    bool writePending();
 
     std::map<std::string, PrefValue> values_;
     std::filesystem::path file_;
@@ -93,6 +100,8 @@ private:
     std::string openError_;
     bool readOnly_ = false;
     bool dirty_ = false;
+    bool held_ = false;
+    bool heldChanges_ = false;  // saved while held, not yet written
     // A failure already reported: it is said once, and once more when it clears.
     bool saveFailing_ = false;
     bool backupFailing_ = false;

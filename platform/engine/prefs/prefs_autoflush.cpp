@@ -15,15 +15,19 @@ AutoFlush attachAutoFlush(Engine& engine, std::shared_ptr<Preferences> store, do
         *lastSave = now;
         store->save();
     });
+    // Every quit handler may save; the disk sees one write, once they are all done.
     attached.quitting = engine.quitting.subscribe([store] {
+        store->holdSaves();
         if (store->dirty()) store->save();
     });
+    attached.shutDown = engine.shutDown.subscribe([store] { store->releaseSaves(); });
     return attached;
 }
 
 void detachAutoFlush(Engine& engine, const AutoFlush& attached) {
     engine.removeHook(attached.hook);
     engine.quitting.unsubscribe(attached.quitting);
+    engine.shutDown.unsubscribe(attached.shutDown);
 }
 
 }  // namespace engine

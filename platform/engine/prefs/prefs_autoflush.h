@@ -14,11 +14,13 @@ namespace engine {
 struct AutoFlush {
     Engine::HookId hook = 0;
     SubscriptionId quitting = 0;
+    SubscriptionId shutDown = 0;
 };
 
 // Saves `store` at the end of a frame when it is dirty and at least
 // `periodSeconds` of unscaled time have passed since the last periodic save
-// (or since attaching), and on the engine's `quitting` event. The engine shares
+// (or since attaching), and once at quit: the saves of the quit handlers are
+// held and written together when the engine has shut down. The engine shares
 // ownership of the store until detached or destroyed.
 AutoFlush attachAutoFlush(Engine& engine, std::shared_ptr<Preferences> store, double periodSeconds);
 void detachAutoFlush(Engine& engine, const AutoFlush& attached);

@@ -1,8 +1,10 @@
 #include "platform/engine/render/shape_raster.h"
 
-#include <cmath>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
+#include <vector>
 
 namespace engine {
 
@@ -36,17 +38,45 @@ float boxDistance(Vec2 p, Vec2 centre, Vec2 half, float cornerRadius) {
 // A field gives the signed distance to the shape's edge, negative inside.
 // The raster loop walks the picture row by row; beginRow() names the row's
 // centre height and its four sample heights (slots 0 and 1..4 of distance()).
+// How far inside the edge a pixel centre must lie for the pixel to be plain
+// fill: half a diagonal past the outline's inner edge, and a pixel more, far
+// beyond any rounding in the distances.
+float plainDepth(float band) { return band + kHalfDiagonal + 1; }
+
+// How many pixel centres from col + 0.5 on lie left of `limit` (at least 1).
+int centresBefore(int col, float limit) { return std::max(1, static_cast<int>(std::floor(limit - col - 0.5f))); }
+
 struct BoxField {
     Vec2 half;
     float corner;
     void beginRow(float, const float*) {}
     float distance(Vec2 p, int) const { return boxDistance(p, half, half, corner); }
+    // Between the straight sides the distance is to the nearest side, so in a
+    // row clear of the corners a pixel more than the plain depth from both
+    // sides is plain fill; in a row through the corners the same holds
+    // between them, where the distance is to the top or bottom alone.
+    int plainRun(int col, float centreY, float band) const {
+        const float depth = plainDepth(band);
+        const float dy = std::fabs(centreY - half.y);
+        if (dy >= half.y - depth) return 1;
+        const float span = dy <= half.y - corner ? half.x - depth : std::min(half.x - depth, half.x - corner);
+        if (std::fabs(col + 0.5f - half.x) >= span) return 1;
+        return centresBefore(col, half.x + span);
+    }
 };
 
 struct CircleField {
     float r;
     void beginRow(float, const float*) {}
     float distance(Vec2 p, int) const { return (p - Vec2{r, r}).length() - r; }
+    int plainRun(int col, float centreY, float band) const {
+        const float inner = r - plainDepth(band);
+        const float dy = centreY - r;
+        if (inner <= 0 || std::fabs(dy) >= inner) return 1;
+        const float reach = std::sqrt(inner * inner - dy * dy);
+        if (std::fabs(col + 0.5f - r) >= reach) return 1;
+        return centresBefore(col, r + reach);
+    }
 };
 
 // First-order estimate: exact on the edge and close to it nearby, which is
@@ -64,28 +94,72 @@ struct EllipseField {
     }
 };
 
-// Inside by even-odd crossings of each row (found once per row), distance from
-// the edges near the pixel's tile only: beyond `reach` the exact distance no
-// longer changes the pixel, so it is capped there.
+// Inside by even-odd crossings of each row, distance from the edges near the
+// pixel's tile only: beyond `reach` the exact distance no longer changes the
+// pixel, so it is capped there.
+//
+// Both lists follow the edges rather than the picture: each picture row keeps
+// the edges whose height spans it (the crossings of a row look at those only),
+// and each 8 × 8 tile the edges that pass within `reach` of it, found by
+// walking each edge through the tile rows it crosses. The work is then the
+// pixels plus the edges' lengths, not the pixels times the corners. An edge
+// lands in a superset of the tiles it can reach and the distance is a minimum,
+// so the pixels are those of measuring every edge.
 class PolygonField {
 public:
     PolygonField(std::vector<Vec2> points, int width, int height, float reach)
-        : pts_(std::move(points)), reach_(reach) {
+        : pts_(std::move(points)), height_(height), reach_(reach) {
         tilesX_ = (width + kTile - 1) / kTile;
         tilesY_ = (height + kTile - 1) / kTile;
         tiles_.resize(static_cast<std::size_t>(tilesX_) * tilesY_);
+        rowEdges_.resize(static_cast<std::size_t>(std::max(height, 1)));
         for (std::size_t i = 0, j = pts_.size() - 1; i < pts_.size(); j = i++) {
-            Vec2 a = pts_[j], b = pts_[i];
-            int x0 = tileOf(std::min(a.x, b.x) - reach_, tilesX_), x1 = tileOf(std::max(a.x, b.x) + reach_, tilesX_);
-            int y0 = tileOf(std::min(a.y, b.y) - reach_, tilesY_), y1 = tileOf(std::max(a.y, b.y) + reach_, tilesY_);
-            for (int ty = y0; ty <= y1; ++ty)
-                for (int tx = x0; tx <= x1; ++tx) tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(j);
+            const Vec2 a = pts_[j], b = pts_[i];
+            const float lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            // Picture rows whose sample heights (within [h-row-1, h-row]) the edge may cross.
+            if (lo != hi) {
+                const int first = rowOf(hi), last = rowOf(lo);
+                for (int row = first; row <= last; ++row) rowEdges_[static_cast<std::size_t>(row)].push_back(j);
+            }
+            // Tiles within reach: per tile row, the edge's x-extent over that
+            // row's band widened by the reach.
+            const int ty0 = tileOf(lo - reach_, tilesY_), ty1 = tileOf(hi + reach_, tilesY_);
+            for (int ty = ty0; ty <= ty1; ++ty) {
+                const float bandLo = ty * float(kTile) - reach_, bandHi = (ty + 1) * float(kTile) + reach_;
+                float xlo, xhi;
+                if (lo == hi || (lo >= bandLo && hi <= bandHi)) {
+                    xlo = std::min(a.x, b.x);
+                    xhi = std::max(a.x, b.x);
+                } else {
+                    auto xAt = [&](float y) {
+                        float t = clamp01((y - a.y) / (b.y - a.y));
+                        return a.x + (b.x - a.x) * t;
+                    };
+                    const float x0 = xAt(std::max(bandLo, lo)), x1 = xAt(std::min(bandHi, hi));
+                    xlo = std::min(x0, x1);
+                    xhi = std::max(x0, x1);
+                }
+                // One more pixel each way keeps rounding in the clip from ever
+                // leaving out a tile the edge reaches.
+                const int tx0 = tileOf(xlo - reach_ - 1, tilesX_), tx1 = tileOf(xhi + reach_ + 1, tilesX_);
+                for (int tx = tx0; tx <= tx1; ++tx) tiles_[static_cast<std::size_t>(ty) * tilesX_ + tx].push_back(j);
+            }
         }
     }
 
     void beginRow(float centreY, const float* sampleYs) {
-        crossingsAt(centreY, crossings_[0]);
-        for (int k = 0; k < kSamplesPerAxis; ++k) crossingsAt(sampleYs[k], crossings_[k + 1]);
+        const auto& edges = rowEdges_[static_cast<std::size_t>(rowOf(centreY))];
+        crossingsAt(edges, centreY, crossings_[0]);
+        for (int k = 0; k < kSamplesPerAxis; ++k) crossingsAt(edges, sampleYs[k], crossings_[k + 1]);
+    }
+
+    // How many pixels from `col` on, in the row being drawn, come out as the
+    // pixel at `col`: the rest of its tile when no edge comes within reach of
+    // the tile (every pixel there is the reach away, on the same side), else 1.
+    int plainRun(int col, float centreY, float) const {
+        const int tx = tileOf(col + 0.5f, tilesX_);
+        if (!tiles_[static_cast<std::size_t>(tileOf(centreY, tilesY_)) * tilesX_ + tx].empty()) return 1;
+        return std::max(1, (tx + 1) * kTile - col);
     }
 
     float distance(Vec2 p, int row) const {
@@ -104,22 +178,26 @@ public:
     }
 
 private:
-    static constexpr int kTile = 16;
+    static constexpr int kTile = 8;
     static int tileOf(float v, int tiles) { return std::clamp(static_cast<int>(std::floor(v / kTile)), 0, tiles - 1); }
+    // The picture row (0 at the top) holding height y, clamped to the picture.
+    int rowOf(float y) const { return std::clamp(height_ - 1 - static_cast<int>(std::floor(y)), 0, height_ - 1); }
 
-    void crossingsAt(float y, std::vector<float>& out) const {
+    void crossingsAt(const std::vector<std::size_t>& edges, float y, std::vector<float>& out) const {
         out.clear();
-        for (std::size_t i = 0, j = pts_.size() - 1; i < pts_.size(); j = i++) {
-            Vec2 a = pts_[j], b = pts_[i];
+        for (std::size_t j : edges) {
+            Vec2 a = pts_[j], b = pts_[(j + 1) % pts_.size()];
             if ((a.y > y) != (b.y > y)) out.push_back(a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x));
         }
         std::sort(out.begin(), out.end());
     }
 
     std::vector<Vec2> pts_;
+    int height_;
     float reach_;
     int tilesX_ = 1, tilesY_ = 1;
     std::vector<std::vector<std::size_t>> tiles_;
+    std::vector<std::vector<std::size_t>> rowEdges_;
     std::array<std::vector<float>, kSamplesPerAxis + 1> crossings_;
 };
 
@@ -143,7 +221,10 @@ void paint(std::span<Rgba8> pixels, int w, int h, Field& field, const Style& sty
         float sampleYs[kSamplesPerAxis];
         for (int k = 0; k < kSamplesPerAxis; ++k) sampleYs[k] = h - row - 1 + (k + 0.5f) / kSamplesPerAxis;
         field.beginRow(centreY, sampleYs);
-        for (int col = 0; col < w; ++col) {
+        for (int col = 0, run = 1; col < w; col += run) {
+            run = 1;
+            if constexpr (requires { field.plainRun(col, centreY, style.band); })
+                run = std::min(field.plainRun(col, centreY, style.band), w - col);
             float d = field.distance({col + 0.5f, centreY}, 0);
             float r = 0, g = 0, b = 0, a = 0;
             auto add = [&](int cls, float share) {
@@ -163,7 +244,8 @@ void paint(std::span<Rgba8> pixels, int w, int h, Field& field, const Style& sty
                         add(classify(field.distance({col + (sx + 0.5f) / kSamplesPerAxis, sampleYs[sy]}, sy + 1)), weight);
             }
             if (a <= 0) continue;
-            pixels[static_cast<std::size_t>(row) * w + col] = {byte(r / a), byte(g / a), byte(b / a), byte(a)};
+            const Rgba8 px{byte(r / a), byte(g / a), byte(b / a), byte(a)};
+            std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * w + col), run, px);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/engine/render/sprite_desc.h"
 
+#include "platform/engine/render/picture_cache.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -233,12 +235,48 @@ json spriteDescToJson(const SpriteDesc& d) {
     return j;
 }
 
+PictureCache& shapePictures() {
+    static PictureCache cache(kShapePictureBytes);
+    return cache;
+}
+
+namespace {
+
+// Every field that decides a shape's pixels, bit for bit.
+std::string shapeKey(const ShapeDesc& s) {
+    std::string key;
+    auto add = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    add(static_cast<int>(s.kind));
+    add(s.width);
+    add(s.height);
+    add(s.radius);
+    add(s.fill);
+    add(s.outline.has_value());
+    add(s.outline.value_or(Color::clear()));
+    add(s.outlineWidth);
+    add(s.points.size());
+    for (Vec2 p : s.points) add(p);
+    return key;
+}
+
+std::shared_ptr<Texture> shapePicture(const ShapeDesc& shape) {
+    const std::string key = shapeKey(shape);
+    if (auto kept = shapePictures().find(key)) return kept;
+    auto made = rasteriseShape(shape);
+    shapePictures().put(key, made);
+    return made;
+}
+
+}  // namespace
+
 SpriteResult makeSprite(const SpriteDesc& d, const SpriteContext& context) {
     MediaSource& media = context.media ? *context.media : mediaSource();
     ImageResult image;
     switch (d.source) {
         case SpriteSource::Shape:
-            image.image = rasteriseShape(d.shape);
+            image.image = shapePicture(d.shape);
             break;
         case SpriteSource::Emoji:
             image = media.renderEmoji(d.text, d.size);

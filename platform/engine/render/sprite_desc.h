@@ -29,8 +29,10 @@ enum class SpriteSource { Emoji, Text, Shape, Png };
 
 inline constexpr int kDefaultEmojiSize = 128;
 inline constexpr int kDefaultTextSize = 64;
-// Most corners of a polygon, and most work for one: drawing costs about its
-// corners times its picture's pixels (bench/shape_raster_bench.cpp).
+// Most corners of a polygon, and most work for one, reckoned as its corners
+// times its picture's pixels. Drawing now costs about the pixels plus the
+// edges' lengths (bench/shape_raster_bench.cpp); the bound stays, as asset
+// files are checked against it.
 inline constexpr std::size_t kMaxPolygonPoints = 256;
 inline constexpr std::uint64_t kMaxPolygonWork = std::uint64_t(1) << 28;
 
@@ -81,7 +83,15 @@ struct SpriteResult {
 };
 
 // Draws the picture a description asks for. Safe on a worker thread when the
-// media source is.
+// media source is. Shapes are drawn once per process and shared by every level
+// that asks for the same one (shapePictures()); text and emoji are the media
+// source's to keep; PNG files are read every time, so that an edited file shows.
 SpriteResult makeSprite(const SpriteDesc& desc, const SpriteContext& context = {});
+
+// Most bytes of shape pictures kept between levels.
+inline constexpr std::size_t kShapePictureBytes = std::size_t(96) << 20;
+class PictureCache;
+// The shape pictures kept, by everything that decides their pixels.
+PictureCache& shapePictures();
 
 }  // namespace engine

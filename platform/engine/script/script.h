@@ -40,6 +40,14 @@ struct ScriptStep {
 struct Script {
     std::string source;
     std::vector<ScriptStep> steps;
+
+    // Whether a step waits for a trace event (the trace must then keep the
+    // events since the previous step in memory).
+    bool waitsForEvents() const {
+        for (const ScriptStep& step : steps)
+            if (step.kind == ScriptStep::Kind::WaitFor) return true;
+        return false;
+    }
 };
 
 // Parses a script; on error returns nothing and sets `error` to a message that

@@ -174,13 +174,18 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
             return true;
         }
         case K::WaitFor: {
-            const auto& events = trace_.events();
-            for (std::size_t i = traceMark_; i < events.size(); ++i) {
-                if (matches(events[i], step.match)) {
+            // An event looked at once never matches later: the mark moves past
+            // it, and the trace may let it go.
+            const std::size_t end = trace_.count();
+            for (std::size_t i = std::max(traceMark_, trace_.firstKept()); i < end; ++i) {
+                if (matches(trace_.at(i), step.match)) {
                     traceMark_ = i + 1;
+                    trace_.forgetBefore(traceMark_);
                     return true;
                 }
             }
+            traceMark_ = end;
+            trace_.forgetBefore(traceMark_);
             if (elapsed + 1e-9 >= step.seconds) {
                 fail(step, "timed out after " + std::to_string(step.seconds) + " s waiting for " +
                                step.match.dump());
@@ -201,6 +206,12 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
 }
 
 void ScriptRunner::onInputPhase() {
+    // Only a waitFor reads events back, and only those since the step before
+    // it began: while neither this step nor the next is one, none is needed.
+    using Kind = ScriptStep::Kind;
+    if (finished() || (script_.steps[next_].kind != Kind::WaitFor &&
+                       (next_ + 1 >= script_.steps.size() || script_.steps[next_ + 1].kind != Kind::WaitFor)))
+        trace_.forgetBefore(trace_.count());
     // Instant steps chain within one frame; a pointer or key step ends the frame's
     // work so that each press gets a frame of its own.
     while (!finished() && !failed_) {
@@ -209,7 +220,10 @@ void ScriptRunner::onInputPhase() {
         if (fresh) {
             trace_.write("script", {{"step", step.index}, {"action", scriptStepName(step.kind)}});
             stepStart_ = engine_.time().unscaledTimeAsDouble();
-            if (step.kind != ScriptStep::Kind::WaitFor) traceMark_ = trace_.events().size();
+            if (step.kind != ScriptStep::Kind::WaitFor) {
+                traceMark_ = trace_.count();
+                trace_.forgetBefore(traceMark_);
+            }
         }
         bool done = runStep(step);
         if (failed_) return;

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <thread>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/render/png_encode.h"
 #include "platform/engine/render/sprite_desc.h"
 
 using engine::Rgba8;
@@ -114,6 +117,84 @@ TEST_F(MediaTest, PngRoundTrip) {
     ASSERT_EQ(back.image->width(), 5);
     ASSERT_EQ(back.image->height(), 3);
     EXPECT_TRUE(std::equal(t.pixels().begin(), t.pixels().end(), back.image->pixels().begin()));
+}
+
+// Our encoder against the PNG library's decoder: pictures that take each road
+// through it (long runs, no repeats at all, repeats from far back in the
+// window and beyond it, the smallest and odd sizes) come back pixel for pixel,
+// and the same picture gives the same bytes.
+TEST_F(MediaTest, EncodedPicturesDecodeToTheirPixels) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<Rgba8(int x, int y)> pixel;
+    };
+    std::mt19937 random(7);
+    std::vector<Rgba8> noise(400 * 300);
+    for (Rgba8& p : noise)
+        p = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+             static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random())};
+    const Case cases[] = {
+        {"one pixel", 1, 1, [](int, int) { return Rgba8{10, 20, 30, 40}; }},
+        {"flat screen", 1080, 64, [](int, int) { return Rgba8{253, 235, 241, 255}; }},
+        {"clear", 33, 17, [](int, int) { return Rgba8{0, 0, 0, 0}; }},
+        {"gradient", 257, 129,
+         [](int x, int y) {
+             return Rgba8{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 2),
+                          static_cast<std::uint8_t>(x ^ y), 255};
+         }},
+        {"noise", 400, 300, [&](int x, int y) { return noise[static_cast<std::size_t>(y) * 400 + x]; }},
+        // Rows that repeat every 9 rows of 3000 bytes: matches from about 27000
+        // bytes back, near the window's end; every 12 rows lies beyond it.
+        {"far repeats", 750, 40,
+         [&](int x, int y) { return noise[static_cast<std::size_t>((y % 9) * 750 + x) % noise.size()]; }},
+        {"repeats past the window", 750, 40,
+         [&](int x, int y) { return noise[static_cast<std::size_t>((y % 12) * 750 + x) % noise.size()]; }},
+        {"stripes", 301, 7,
+         [](int x, int) { return x % 7 < 3 ? Rgba8{255, 0, 0, 255} : Rgba8{0, 0, 255, 128}; }},
+    };
+    for (const Case& c : cases) {
+        Texture t(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) t.setPixel(x, y, c.pixel(x, y));
+        const std::vector<std::uint8_t> bytes = engine::encodePng(t);
+        EXPECT_EQ(engine::encodePng(t), bytes) << c.name;
+        auto back = media_.decodePng(bytes, c.name);
+        ASSERT_TRUE(back) << c.name << ": " << back.error;
+        ASSERT_EQ(back.image->width(), c.width) << c.name;
+        ASSERT_EQ(back.image->height(), c.height) << c.name;
+        EXPECT_TRUE(std::equal(t.pixels().begin(), t.pixels().end(), back.image->pixels().begin())) << c.name;
+    }
+    // A flat screen compresses to almost nothing.
+    Texture flat(1080, 1920, Rgba8{253, 235, 241, 255});
+    EXPECT_LT(engine::encodePng(flat).size(), 100'000u);
+}
+
+// Pictures asked for again are the ones made the first time, and those are
+// the pixels a fresh source makes; with no room kept, each ask makes its own.
+TEST_F(MediaTest, KeptPicturesAreThoseMadeFresh) {
+    auto first = media_.renderEmoji("🍎", 96);
+    auto again = media_.renderEmoji("🍎", 96);
+    auto otherSize = media_.renderEmoji("🍎", 200);
+    auto text = media_.renderText("Find it", 40, engine::Color::black());
+    ASSERT_TRUE(first && again && otherSize && text);
+    EXPECT_EQ(first.image, again.image);
+    EXPECT_EQ(otherSize.image->height(), 200);
+    EXPECT_EQ(media_.renderText("Find it", 40, engine::Color::black()).image, text.image);
+    EXPECT_NE(media_.renderText("Find it", 40, engine::Color::white()).image, text.image);
+
+    MediaSettings none;
+    none.maxKeptPictureBytes = 0;
+    none.maxKeptGlyphBytes = 0;
+    SdlMediaSource fresh(none);
+    auto made = fresh.renderEmoji("🍎", 96);
+    ASSERT_TRUE(made);
+    EXPECT_NE(fresh.renderEmoji("🍎", 96).image, made.image);
+    EXPECT_TRUE(std::equal(made.image->pixels().begin(), made.image->pixels().end(), first.image->pixels().begin()));
+    auto freshText = fresh.renderText("Find it", 40, engine::Color::black());
+    ASSERT_TRUE(freshText);
+    EXPECT_TRUE(std::equal(freshText.image->pixels().begin(), freshText.image->pixels().end(),
+                           text.image->pixels().begin()));
 }
 
 TEST_F(MediaTest, BadPngFilesFailWithTheirName) {

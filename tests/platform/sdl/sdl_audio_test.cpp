@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <chrono>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -101,6 +105,35 @@ TEST_F(SdlAudioTest, PlaysPausesAndStopsOnMixerChannels) {
     device->stop(v);
     EXPECT_FALSE(Mix_Playing(channel));
     EXPECT_EQ(device->channelOf(v), -1);
+    EXPECT_TRUE(logs.warnings.empty());
+}
+
+// A clip synthesised when needed is made off the main thread: play returns at
+// once, and the voice sounds from an advance once its samples are there, with
+// the state it has by then; one that stops before then never sounds.
+TEST_F(SdlAudioTest, ClipsMadeWhenNeededSoundOnceMade) {
+    std::string error;
+    auto desc = engine::parseSoundDesc(
+        nlohmann::json{{"notes", {{{"wave", "sine"}, {"frequency", 440}, {"duration", 30}}}}}, "later", error);
+    ASSERT_TRUE(desc) << error;
+    auto clip = engine::synthesizeWhenNeeded(*desc, "later");
+    EXPECT_FALSE(clip->ready());
+    EXPECT_DOUBLE_EQ(clip->length(), 30.0);
+    engine::VoiceId v = device->play(clip, 0.5f, false, false);
+    engine::VoiceId gone = device->play(clip, 1, false, false);
+    device->stop(gone);
+    device->setVolume(v, 1);
+    for (int i = 0; i < 2000 && device->channelOf(v) < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        device->advance(0.001);
+    }
+    ASSERT_GE(device->channelOf(v), 0);
+    EXPECT_TRUE(clip->ready());
+    EXPECT_TRUE(Mix_Playing(device->channelOf(v)));
+    EXPECT_EQ(volumeOf(v), 128);
+    EXPECT_EQ(device->channelOf(gone), -1);
+    // The samples are those of the clip made at once.
+    EXPECT_EQ(clip->samples(), engine::synthesize(*desc, "now")->samples());
     EXPECT_TRUE(logs.warnings.empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine/render/camera.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/core/log.h"
@@ -118,5 +120,84 @@ TEST_F(ScriptRunnerTest, CloseAdHandsTheAskedEndToTheAdNetwork) {
     EXPECT_FALSE(runner->failed()) << runner->error();
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
 }
+
+// Writes `perFrame` events every frame, and two pings in frame 20.
+class Chatter : public engine::Component {
+public:
+    int perFrame = 0;
+    void update() override {
+        for (int i = 0; i < perFrame; ++i) engine::traceEvent("noise", {{"i", i}});
+        if (engine().frameCount() == 20) {
+            engine::traceEvent("ping", {{"n", 1}});
+            engine::traceEvent("ping", {{"n", 2}});
+        }
+    }
+};
+
+struct WindowRun {
+    std::vector<std::string> steps;  // "step@frame" of each step's start
+    std::size_t mostKept = 0;
+    bool failed = false;
+};
+
+// The same script against a trace that keeps everything and one that keeps
+// only what the script has not looked at yet.
+WindowRun runWithMemory(engine::Trace::Memory memory) {
+    WindowRun run;
+    engine::Engine eng;
+    auto trace = std::make_shared<engine::Trace>();
+    trace->setMemory(memory);
+    trace->attach(&eng);
+    engine::installTrace(trace);
+    trace->written.subscribe([&](const nlohmann::ordered_json& e) {
+        if (e["kind"] == "script")
+            run.steps.push_back(std::to_string(e["step"].get<int>()) + "@" + std::to_string(e["frame"].get<int>()));
+    });
+    auto& camObj = eng.createObject("Camera");
+    camObj.setTag(engine::Camera::kMainTag);
+    camObj.transform().setLocalPosition({0, 0, -10});
+    camObj.addComponent<engine::Camera>()->setOrthographicSize(9.6f);
+    auto& button = eng.createObject("Target");
+    button.transform().setLocalPosition({2, 3, 0});
+    button.addComponent<engine::BoxCollider2D>();
+    button.addComponent<Button>();
+    eng.createObject("Chatter").addComponent<Chatter>()->perFrame = 50;
+    std::string error;
+    auto script = engine::parseScript(nlohmann::json::parse(R"([
+        {"waitFor": {"kind": "ping", "n": 1, "timeout": 5}},
+        {"waitFor": {"kind": "ping", "n": 2, "timeout": 5}},
+        {"wait": 0.5},
+        {"tap": [2, 3]},
+        {"waitFor": {"kind": "test", "what": "clicked", "timeout": 1}},
+        {"waitFor": {"kind": "ping", "timeout": 0.2}}
+    ])"), "window.json", error);
+    EXPECT_TRUE(script) << error;
+    engine::ScriptRunner runner(eng, *script, *trace);
+    engine::PointerDispatcher::install(eng);
+    for (int i = 0; i < 200 && !eng.quitRequested(); ++i) {
+        eng.tick();
+        run.mostKept = std::max(run.mostKept, trace->events().size());
+    }
+    run.failed = runner.failed();
+    engine::installTrace(nullptr);
+    return run;
+}
+
+// waitFor sees the same events whatever the trace keeps: two written in one
+// frame are found one step after the other, and an event from before a step
+// is not found by it (the last step times out in both). The window stays
+// about a frame of events long.
+TEST(ScriptRunnerWindowTest, AWindowedTraceRunsTheScriptAsAWholeOne) {
+    engine::setConsoleLogging(false);
+    const WindowRun all = runWithMemory(engine::Trace::Memory::All);
+    const WindowRun window = runWithMemory(engine::Trace::Memory::Window);
+    engine::setConsoleLogging(true);
+    EXPECT_EQ(window.steps, all.steps);
+    EXPECT_TRUE(all.failed);
+    EXPECT_TRUE(window.failed);
+    EXPECT_GT(all.mostKept, 2000u);
+    EXPECT_LT(window.mostKept, 3 * 50u);
+}
+
 
 }  // namespace
