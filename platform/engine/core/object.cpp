@@ -136,7 +136,10 @@ void GameObject::setActive(bool active) {
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    if (wasActive != nowActive) {
+        engine_.relist(*this);
+        propagateActivation(nowActive);
+    }
 }
 
 void GameObject::propagateActivation(bool nowActive) {
@@ -290,6 +293,8 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         transform_.setLocalScale(
             {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
+    // Being alive can change with the parent too.
+    engine_.relist(*this);
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }

@@ -10,6 +10,7 @@
 //   -> update / lateUpdate (every frame while active and enabled)
 //   -> onDisable -> onDestroy (destruction is deferred to the end of the frame).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ public:
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
 
+    // Increases with every component added to an object: the engine's creation order.
+    std::uint64_t creationOrder() const { return engineSeq_; }
+
     // Class name for logs and the registry; set by the registry or the type.
     virtual std::string typeName() const;
 
@@ -112,6 +116,9 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::size_t engineSlot_ = 0;  // index in the engine's component list
+    std::uint64_t engineSeq_ = 0;  // registration order, never reused
+    void* concreteType_ = nullptr;  // the engine's record of this component's type
+    bool listed_ = false;  // in the engine's per-type lists
 };
 
 class GameObject : public Lifetime {
@@ -125,6 +132,7 @@ public:
     void setLayer(int layer) { layer_ = layer; }
     std::string tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every parent active.
