@@ -1,5 +1,6 @@
 #include "platform/engine/core/object.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -29,7 +30,14 @@ Vec3 Transform::position() const {
     return {xy.x, xy.y, z};
 }
 
+std::uint64_t Transform::lastChange() const {
+    std::uint64_t latest = changed_;
+    for (const Transform* p = parent(); p; p = p->parent()) latest = std::max(latest, p->changed_);
+    return latest;
+}
+
 void Transform::setPosition(Vec3 world) {
+    markChanged();
     Transform* p = parent();
     if (!p) {
         localPosition_ = world;
@@ -46,6 +54,7 @@ float Transform::rotation() const {
 }
 
 void Transform::setRotation(float worldDegrees) {
+    markChanged();
     Transform* p = parent();
     localRotation_ = p ? worldDegrees - p->rotation() : worldDegrees;
 }
@@ -278,6 +287,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     detachFromParent(self);
     parent_ = newParent;
+    transform_.markChanged();
     if (newParent) {
         scene_ = nullptr;
         newParent->children_.push_back(std::move(self));

@@ -28,18 +28,43 @@ class Engine;
 class GameObject;
 class Scene;
 
+// A count that grows with every change to a transform or to a shape placed by
+// one: a cache of world-space values made at stamp S is stale once something
+// it depends on has a later stamp.
+class ChangeStamp {
+public:
+    static std::uint64_t next() { return ++last_; }
+    static std::uint64_t last() { return last_; }
+
+private:
+    static inline std::uint64_t last_ = 0;
+};
+
 // Position, z-rotation and scale of an object relative to its parent.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markChanged();
+    }
     // Rotation about z, degrees, counter-clockwise.
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        markChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markChanged();
+    }
+    // The latest change stamp of this transform and of its parents (a change
+    // of parent counts too).
+    std::uint64_t lastChange() const;
+    void markChanged() { changed_ = ChangeStamp::next(); }
 
     // World-space values, composed through the parents.
     Vec3 position() const;
@@ -62,6 +87,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t changed_ = 0;
 };
 
 class Component : public Lifetime {
