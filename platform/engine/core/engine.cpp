@@ -330,6 +330,15 @@ void Engine::flushDestroyQueue(bool all) {
     compactComponents();
 }
 
+// isAlive() && isActiveAndEnabled() in one walk up the parents: what the
+// passes ask of every component, every frame.
+bool Engine::runsInPasses(const Component& c) {
+    if (!c.enabled_ || c.destroyRequested_ || c.destroyed_ || !c.object_) return false;
+    for (const GameObject* o = c.object_; o; o = o->parent_)
+        if (!o->activeSelf_ || o->destroyRequested_ || o->destroyed_) return false;
+    return true;
+}
+
 void Engine::tick() {
     // 1. time
     time_.beginFrame();
@@ -343,14 +352,14 @@ void Engine::tick() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && !c->started_ && c->isAlive() && c->isActiveAndEnabled()) {
+        if (c && !c->started_ && runsInPasses(*c)) {
             c->started_ = true;
             c->start();
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isAlive() && c->isActiveAndEnabled()) c->update();
+        if (c && c->started_ && runsInPasses(*c)) c->update();
     }
     // 5. routines, then deferred calls in request order
     routines_.runPass();
@@ -362,7 +371,7 @@ void Engine::tick() {
     // 6. late update
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isAlive() && c->isActiveAndEnabled()) c->lateUpdate();
+        if (c && c->started_ && runsInPasses(*c)) c->lateUpdate();
     }
     --passDepth_;
     // 7-8. tweens, render

@@ -218,6 +218,7 @@ private:
         double due = 0;
     };
     void runHooks(FramePhase phase);
+    static bool runsInPasses(const Component& c);
     void flushDestroyQueue(bool all);
     // Runs the destroy callbacks of the subtree; with `detach` the object is also
     // removed from its parent or scene (and freed).
