@@ -100,13 +100,17 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 
 void Engine::destroy(GameObject& object, float delay) {
     if (object.destroyRequested_ || object.destroyed_) return;
-    if (delay <= 0) object.destroyRequested_ = true;
+    if (delay <= 0) {
+        object.destroyRequested_ = true;
+        relist(object);
+    }
     destroyQueue_.push_back({Ref<GameObject>(&object), {}, time_.timeAsDouble() + delay});
 }
 
 void Engine::destroy(Component& component) {
     if (component.destroyRequested_ || component.destroyed_) return;
     component.destroyRequested_ = true;
+    relist(component);
     destroyQueue_.push_back({{}, Ref<Component>(&component), 0});
 }
 
@@ -134,6 +138,7 @@ GameObject* Engine::findObject(const std::string& name) const {
 void Engine::teardownComponent(Component& c) {
     if (c.destroyed_) return;
     c.destroyRequested_ = true;
+    relist(c);
     if (c.enabledNotified_) {
         c.enabledNotified_ = false;
         c.onDisable();
@@ -147,6 +152,7 @@ void Engine::teardownComponent(Component& c) {
 void Engine::teardown(GameObject& object, bool detach) {
     if (object.destroyed_) return;
     object.destroyRequested_ = true;
+    relist(object);
     // Children first; they are freed with their parent, not one by one.
     std::vector<GameObject*> kids;
     for (auto& ch : object.children_) kids.push_back(ch.get());
@@ -169,16 +175,104 @@ void Engine::removeObject(GameObject& object) {
 
 void Engine::registerComponent(Component* c) {
     c->engineSlot_ = components_.size();
+    c->engineSeq_ = nextComponentSeq_++;
     components_.push_back(c);
+    relist(*c);
 }
 
 void Engine::unregisterComponent(Component* c) {
+    if (c->listed_) removeFromLists(*c);
     std::size_t slot = c->engineSlot_;
     if (slot < components_.size() && components_[slot] == c) {
         components_[slot] = nullptr;
         componentsDirty_ = true;
     }
 }
+
+// ------------------------------------------------------------------ per-type lists
+
+std::size_t Engine::newTypeSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+bool Engine::shouldList(const Component& c) const {
+    return c.object_ && c.isAlive() && c.object_->activeInHierarchy();
+}
+
+Engine::ConcreteType& Engine::concreteTypeOf(Component& c) const {
+    auto* known = static_cast<ConcreteType*>(c.concreteType_);
+    if (!known) {
+        // One record per concrete type; keyed by the type's identity, not its name.
+        auto& slot = concreteTypes_[&typeid(c)];
+        if (!slot) slot = std::make_unique<ConcreteType>();
+        known = slot.get();
+        c.concreteType_ = known;
+    }
+    for (; known->checked < lists_.size(); ++known->checked) {
+        TypeList* list = lists_[known->checked];
+        if (list->matches(&c)) known->lists.push_back(list);
+    }
+    return *known;
+}
+
+namespace {
+
+bool bySeq(const Component* a, std::uint64_t seq) { return a->creationOrder() < seq; }
+
+}  // namespace
+
+void Engine::addToLists(Component& c) const {
+    c.listed_ = true;
+    for (TypeList* list : concreteTypeOf(c).lists) {
+        auto& m = list->members;
+        if (m.empty() || m.back()->creationOrder() < c.creationOrder()) {
+            m.push_back(&c);
+        } else {
+            m.insert(std::lower_bound(m.begin(), m.end(), c.creationOrder(), bySeq), &c);
+        }
+        ++list->version;
+    }
+}
+
+void Engine::removeFromLists(Component& c) const {
+    c.listed_ = false;
+    for (TypeList* list : concreteTypeOf(c).lists) {
+        auto& m = list->members;
+        auto it = std::lower_bound(m.begin(), m.end(), c.creationOrder(), bySeq);
+        if (it != m.end() && *it == &c) m.erase(it);
+        ++list->version;
+    }
+}
+
+const Engine::TypeList& Engine::makeList(std::size_t slot, bool (*matches)(const Component*)) const {
+    if (listsBySlot_.size() <= slot) listsBySlot_.resize(slot + 1);
+    listsBySlot_[slot] = std::make_unique<TypeList>();
+    TypeList& list = *listsBySlot_[slot];
+    list.matches = matches;
+    lists_.push_back(&list);
+    // The one walk over every component this type's list ever costs.
+    for (Component* c : components_) {
+        if (!c) continue;
+        ConcreteType& type = concreteTypeOf(*c);
+        if (c->listed_ && !type.lists.empty() && type.lists.back() == &list) list.members.push_back(c);
+    }
+    return list;
+}
+
+void Engine::relist(Component& c) {
+    const bool want = shouldList(c);
+    if (want == c.listed_) return;
+    if (want) addToLists(c);
+    else removeFromLists(c);
+}
+
+void Engine::relistTree(GameObject& object) {
+    for (auto& c : object.components_) relist(*c);
+    for (auto& ch : object.children_) relistTree(*ch);
+}
+
+void Engine::relist(GameObject& subtree) { relistTree(subtree); }
 
 void Engine::compactComponents() {
     if (!componentsDirty_ || passDepth_ > 0) return;
@@ -236,6 +330,15 @@ void Engine::flushDestroyQueue(bool all) {
     compactComponents();
 }
 
+// isAlive() && isActiveAndEnabled() in one walk up the parents: what the
+// passes ask of every component, every frame.
+bool Engine::runsInPasses(const Component& c) {
+    if (!c.enabled_ || c.destroyRequested_ || c.destroyed_ || !c.object_) return false;
+    for (const GameObject* o = c.object_; o; o = o->parent_)
+        if (!o->activeSelf_ || o->destroyRequested_ || o->destroyed_) return false;
+    return true;
+}
+
 void Engine::tick() {
     // 1. time
     time_.beginFrame();
@@ -249,14 +352,14 @@ void Engine::tick() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && !c->started_ && c->isAlive() && c->isActiveAndEnabled()) {
+        if (c && !c->started_ && runsInPasses(*c)) {
             c->started_ = true;
             c->start();
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isAlive() && c->isActiveAndEnabled()) c->update();
+        if (c && c->started_ && runsInPasses(*c)) c->update();
     }
     // 5. routines, then deferred calls in request order
     routines_.runPass();
@@ -268,7 +371,7 @@ void Engine::tick() {
     // 6. late update
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isAlive() && c->isActiveAndEnabled()) c->lateUpdate();
+        if (c && c->started_ && runsInPasses(*c)) c->lateUpdate();
     }
     --passDepth_;
     // 7-8. tweens, render

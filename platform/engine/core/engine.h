@@ -17,10 +17,12 @@
 // a pass are removed at the end of the frame, so a pass never sees a freed one.
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -101,24 +103,44 @@ public:
     GameObject* findObject(const std::string& name) const;
 
     // First live component of type T in creation order; active ones only unless asked.
+    // Without includeInactive the engine's per-type list answers, at the cost
+    // of the matches; a type is also found by a lookup of any of its bases.
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_) {
-            if (!c || !c->isAlive()) continue;
-            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (includeInactive) {
+            for (Component* c : components_)
+                if (c && c->isAlive())
+                    if (auto* t = dynamic_cast<T*>(c)) return t;
+            return nullptr;
         }
-        return nullptr;
+        const TypeList& list = listOf<T>();
+        return list.members.empty() ? nullptr : castTo<T>(list.members.front());
     }
     template <class T>
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_) {
-            if (!c || !c->isAlive()) continue;
-            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (includeInactive) {
+            for (Component* c : components_)
+                if (c && c->isAlive())
+                    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return out;
         }
+        const TypeList& list = listOf<T>();
+        out.reserve(list.members.size());
+        for (Component* c : list.members) out.push_back(castTo<T>(c));
         return out;
+    }
+    // The live components of type T on active objects, in creation order, as
+    // the engine keeps them: valid until the next change to objects or
+    // components (copy with findObjectsOfType to walk it while changing them).
+    template <class T>
+    const std::vector<Component*>& componentsOfType() const {
+        return listOf<T>().members;
+    }
+    // Changes whenever that list changes.
+    template <class T>
+    std::uint64_t componentsOfTypeVersion() const {
+        return listOf<T>().version;
     }
 
     // --- frame ------------------------------------------------------------
@@ -145,14 +167,60 @@ public:
     // Engine use: component bookkeeping.
     void registerComponent(Component* c);
     void unregisterComponent(Component* c);
+    // Engine use: after the object's subtree may have changed being alive or
+    // active in the hierarchy, brings the per-type lists up to date.
+    void relist(GameObject& subtree);
+    void relist(Component& c);
 
 private:
+    // The live components on active objects whose type is one type or derives
+    // from it, ordered by registration.
+    struct TypeList {
+        bool (*matches)(const Component*) = nullptr;
+        std::vector<Component*> members;
+        std::uint64_t version = 0;
+    };
+    // What one concrete component type belongs to, worked out once per list.
+    struct ConcreteType {
+        std::vector<TypeList*> lists;
+        std::size_t checked = 0;  // lists_ entries looked at so far
+    };
+    template <class T>
+    static bool isOfType(const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    }
+    template <class T>
+    static T* castTo(Component* c) {
+        if constexpr (requires { static_cast<T*>(c); }) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
+    }
+    // A small number per type, the same in every engine.
+    static std::size_t newTypeSlot();
+    template <class T>
+    static std::size_t typeSlot() {
+        static const std::size_t slot = newTypeSlot();
+        return slot;
+    }
+    template <class T>
+    const TypeList& listOf() const {
+        const std::size_t slot = typeSlot<T>();
+        if (slot < listsBySlot_.size() && listsBySlot_[slot]) return *listsBySlot_[slot];
+        return makeList(slot, &isOfType<T>);
+    }
+    const TypeList& makeList(std::size_t slot, bool (*matches)(const Component*)) const;
+    ConcreteType& concreteTypeOf(Component& c) const;
+    bool shouldList(const Component& c) const;
+    void relistTree(GameObject& object);
+    void addToLists(Component& c) const;
+    void removeFromLists(Component& c) const;
+
     struct PendingDestroy {
         Ref<GameObject> object;
         Ref<Component> component;
         double due = 0;
     };
     void runHooks(FramePhase phase);
+    static bool runsInPasses(const Component& c);
     void flushDestroyQueue(bool all);
     // Runs the destroy callbacks of the subtree; with `detach` the object is also
     // removed from its parent or scene (and freed).
@@ -170,6 +238,10 @@ private:
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
     std::vector<Component*> components_;
+    std::uint64_t nextComponentSeq_ = 1;
+    mutable std::vector<std::unique_ptr<TypeList>> listsBySlot_;
+    mutable std::vector<TypeList*> lists_;  // in the order they were made
+    mutable std::unordered_map<const std::type_info*, std::unique_ptr<ConcreteType>> concreteTypes_;
     bool componentsDirty_ = false;
     int passDepth_ = 0;  // >0 while a pass walks components_ by index
     std::vector<PendingDestroy> destroyQueue_;

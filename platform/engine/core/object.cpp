@@ -1,5 +1,6 @@
 #include "platform/engine/core/object.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cxxabi.h>
 #include <cstdlib>
@@ -29,7 +30,14 @@ Vec3 Transform::position() const {
     return {xy.x, xy.y, z};
 }
 
+std::uint64_t Transform::lastChange() const {
+    std::uint64_t latest = changed_;
+    for (const Transform* p = parent(); p; p = p->parent()) latest = std::max(latest, p->changed_);
+    return latest;
+}
+
 void Transform::setPosition(Vec3 world) {
+    markChanged();
     Transform* p = parent();
     if (!p) {
         localPosition_ = world;
@@ -46,6 +54,7 @@ float Transform::rotation() const {
 }
 
 void Transform::setRotation(float worldDegrees) {
+    markChanged();
     Transform* p = parent();
     localRotation_ = p ? worldDegrees - p->rotation() : worldDegrees;
 }
@@ -136,7 +145,10 @@ void GameObject::setActive(bool active) {
     bool wasActive = activeInHierarchy();
     activeSelf_ = active;
     bool nowActive = activeInHierarchy();
-    if (wasActive != nowActive) propagateActivation(nowActive);
+    if (wasActive != nowActive) {
+        engine_.relist(*this);
+        propagateActivation(nowActive);
+    }
 }
 
 void GameObject::propagateActivation(bool nowActive) {
@@ -275,6 +287,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     detachFromParent(self);
     parent_ = newParent;
+    transform_.markChanged();
     if (newParent) {
         scene_ = nullptr;
         newParent->children_.push_back(std::move(self));
@@ -290,6 +303,8 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         transform_.setLocalScale(
             {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)});
     }
+    // Being alive can change with the parent too.
+    engine_.relist(*this);
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) propagateActivation(nowActive);
 }

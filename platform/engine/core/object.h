@@ -10,6 +10,7 @@
 //   -> update / lateUpdate (every frame while active and enabled)
 //   -> onDisable -> onDestroy (destruction is deferred to the end of the frame).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,18 +28,43 @@ class Engine;
 class GameObject;
 class Scene;
 
+// A count that grows with every change to a transform or to a shape placed by
+// one: a cache of world-space values made at stamp S is stale once something
+// it depends on has a later stamp.
+class ChangeStamp {
+public:
+    static std::uint64_t next() { return ++last_; }
+    static std::uint64_t last() { return last_; }
+
+private:
+    static inline std::uint64_t last_ = 0;
+};
+
 // Position, z-rotation and scale of an object relative to its parent.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markChanged();
+    }
     // Rotation about z, degrees, counter-clockwise.
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        markChanged();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markChanged();
+    }
+    // The latest change stamp of this transform and of its parents (a change
+    // of parent counts too).
+    std::uint64_t lastChange() const;
+    void markChanged() { changed_ = ChangeStamp::next(); }
 
     // World-space values, composed through the parents.
     Vec3 position() const;
@@ -61,6 +87,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t changed_ = 0;
 };
 
 class Component : public Lifetime {
@@ -85,6 +112,9 @@ public:
     RoutineId startRoutine(Routine routine);
     void stopRoutine(RoutineId id);
     void stopAllRoutines();
+
+    // Increases with every component added to an object: the engine's creation order.
+    std::uint64_t creationOrder() const { return engineSeq_; }
 
     // Class name for logs and the registry; set by the registry or the type.
     virtual std::string typeName() const;
@@ -112,6 +142,9 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     std::size_t engineSlot_ = 0;  // index in the engine's component list
+    std::uint64_t engineSeq_ = 0;  // registration order, never reused
+    void* concreteType_ = nullptr;  // the engine's record of this component's type
+    bool listed_ = false;  // in the engine's per-type lists
 };
 
 class GameObject : public Lifetime {
@@ -125,6 +158,7 @@ public:
     void setLayer(int layer) { layer_ = layer; }
     std::string tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every parent active.

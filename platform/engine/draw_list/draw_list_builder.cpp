@@ -128,10 +128,19 @@ DrawList DrawListBuilder::build(const Engine& engine, const CameraView& view, do
 
     std::vector<Item> items;
     std::vector<SpriteMask*> masks;
-    std::size_t creation = 0;
-    for (Component* c : engine.findObjectsOfType<Component>()) {
-        ++creation;
-        if (!c->isAlive() || !c->enabled()) continue;
+    // What is drawn comes from the engine's lists of the four kinds, merged
+    // back into creation order (a component of two kinds counts as the first).
+    std::vector<std::pair<std::uint64_t, Component*>> drawn;
+    for (const auto* kind : {&engine.componentsOfType<Renderer>(), &engine.componentsOfType<Canvas>(),
+                             &engine.componentsOfType<SpriteMask>(), &engine.componentsOfType<SkeletonAnimation>()})
+        for (Component* c : *kind) drawn.emplace_back(c->creationOrder(), c);
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    drawn.erase(std::unique(drawn.begin(), drawn.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                drawn.end());
+    for (const auto& [creation, c] : drawn) {
+        if (!c->enabled()) continue;
         if (auto* r = dynamic_cast<Renderer*>(c)) {
             if (!view.hasCamera) continue;
             items.push_back({r, nullptr, false, r->sortingLayerIndex(), r->sortingOrder(), r->transform().position().z,

@@ -7,6 +7,7 @@
 // part in queries while it is alive, enabled and its object is active in the
 // hierarchy. An object scaled to zero on an axis has an empty shape.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,12 @@ public:
     void setTrigger(bool on) { isTrigger_ = on; }
     // Shape centre relative to the object, local units.
     Vec2 offset() const { return offset_; }
-    void setOffset(Vec2 offset) { offset_ = offset; }
+    void setOffset(Vec2 offset) {
+        offset_ = offset;
+        shapeChanged();
+    }
+    // The latest change stamp of the shape or of a transform that places it.
+    std::uint64_t lastChange() const { return std::max(shapeChanged_, transform().lastChange()); }
 
     // Alive, enabled and on an object active in the hierarchy.
     bool takesPart() const { return isAlive() && isActiveAndEnabled(); }
@@ -51,6 +57,8 @@ public:
     std::uint64_t creationIndex() const { return creationIndex_; }
 
 protected:
+    // Called by every setter that changes the shape.
+    void shapeChanged() { shapeChanged_ = ChangeStamp::next(); }
     // Local-to-world of the shape, or nothing when the object is scaled flat.
     std::optional<Affine2> worldMatrix() const;
     Bounds boundsOf(std::span<const Vec2> worldPoints) const;
@@ -61,6 +69,7 @@ protected:
 private:
     bool isTrigger_ = false;
     Vec2 offset_{};
+    std::uint64_t shapeChanged_ = 0;
     std::uint64_t creationIndex_;
 };
 
@@ -68,7 +77,10 @@ class BoxCollider2D final : public Collider2D {
 public:
     // Full width and height, local units.
     Vec2 size() const { return size_; }
-    void setSize(Vec2 size) { size_ = size; }
+    void setSize(Vec2 size) {
+        size_ = size;
+        shapeChanged();
+    }
 
     // Corners in world space, counter-clockwise from the bottom left; nothing when flat.
     std::optional<std::array<Vec2, 4>> worldCorners() const;
@@ -87,7 +99,10 @@ private:
 class CircleCollider2D final : public Collider2D {
 public:
     float radius() const { return radius_; }
-    void setRadius(float radius) { radius_ = radius; }
+    void setRadius(float radius) {
+        radius_ = radius;
+        shapeChanged();
+    }
 
     Vec2 worldCenter() const;
     float worldRadius() const;
@@ -111,7 +126,10 @@ private:
 class PolygonCollider2D final : public Collider2D {
 public:
     const std::vector<Vec2>& points() const { return points_; }
-    void setPoints(std::vector<Vec2> points) { points_ = std::move(points); }
+    void setPoints(std::vector<Vec2> points) {
+        points_ = std::move(points);
+        shapeChanged();
+    }
 
     // Outline in world space (offset applied); empty when flat.
     std::vector<Vec2> worldPoints() const;

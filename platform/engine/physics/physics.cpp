@@ -18,6 +18,12 @@ bool inMask(const GameObject& o, int layerMask) {
 // Distances closer than this are a tie, decided by the draw order.
 constexpr float kSameDistance = 1e-5f;
 
+// The box a circle query may meet (a negative radius reaches no further than its centre).
+Aabb circleArea(Vec2 center, float radius) {
+    const float r = radius > 0 ? radius : 0;
+    return {{center.x - r, center.y - r}, {center.x + r, center.y + r}};
+}
+
 }  // namespace
 
 Physics2D& Physics2D::of(Engine& engine) {
@@ -58,13 +64,41 @@ bool Physics2D::isAbove(const QuadCollider& a, const QuadCollider& b) const {
     return keyOf(*this, a) > keyOf(*this, b);
 }
 
+void Physics2D::keepTakingPart(std::vector<Collider2D*>& list, int layerMask) const {
+    std::erase_if(list, [&](Collider2D* c) {
+        return !c->enabled() || !inMask(c->gameObject(), layerMask) || (!hitTriggers_ && c->isTrigger());
+    });
+}
+
 std::vector<Collider2D*> Physics2D::candidates(int layerMask) const {
     // Alive and on active objects only; the rest is checked here.
     std::vector<Collider2D*> out = engine_.findObjectsOfType<Collider2D>();
-    std::erase_if(out, [&](Collider2D* c) {
-        return !c->enabled() || !inMask(c->gameObject(), layerMask) ||
-               (!hitTriggers_ && c->isTrigger());
-    });
+    keepTakingPart(out, layerMask);
+    return out;
+}
+
+ColliderBroadPhase& Physics2D::broadPhase() const {
+    if (!broadPhase_) broadPhase_ = std::make_unique<ColliderBroadPhase>();
+    broadPhase_->sync(engine_);
+    return *broadPhase_;
+}
+
+std::vector<Collider2D*> Physics2D::candidatesIn(const Aabb& area, int layerMask) const {
+    const bool finiteArea = std::isfinite(area.min.x) && std::isfinite(area.min.y) && std::isfinite(area.max.x) &&
+                            std::isfinite(area.max.y);
+    if (!useBroadPhase_ || !finiteArea) return candidates(layerMask);
+    std::vector<Collider2D*> out = broadPhase().overlapping(area);
+    keepTakingPart(out, layerMask);
+    return out;
+}
+
+std::vector<Collider2D*> Physics2D::candidatesAlong(Vec2 origin, Vec2 direction, float distance,
+                                                    int layerMask) const {
+    const bool finiteRay = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(direction.x) &&
+                           std::isfinite(direction.y) && !std::isnan(distance);
+    if (!useBroadPhase_ || !finiteRay) return candidates(layerMask);
+    std::vector<Collider2D*> out = broadPhase().alongRay(origin, direction, distance);
+    keepTakingPart(out, layerMask);
     return out;
 }
 
@@ -80,21 +114,21 @@ void Physics2D::sortByDrawOrder(std::vector<Collider2D*>& list) const {
 
 Collider2D* Physics2D::overlapPoint(Vec2 point, int layerMask) const {
     Collider2D* best = nullptr;
-    for (Collider2D* c : candidates(layerMask))
+    for (Collider2D* c : candidatesIn({point, point}, layerMask))
         if (c->overlapPoint(point) && (!best || isAbove(*c, *best))) best = c;
     return best;
 }
 
 Collider2D* Physics2D::overlapCircle(Vec2 center, float radius, int layerMask) const {
     Collider2D* best = nullptr;
-    for (Collider2D* c : candidates(layerMask))
+    for (Collider2D* c : candidatesIn(circleArea(center, radius), layerMask))
         if (c->overlapCircle(center, radius) && (!best || isAbove(*c, *best))) best = c;
     return best;
 }
 
 std::vector<Collider2D*> Physics2D::overlapCircleAll(Vec2 center, float radius,
                                                      int layerMask) const {
-    std::vector<Collider2D*> hits = candidates(layerMask);
+    std::vector<Collider2D*> hits = candidatesIn(circleArea(center, radius), layerMask);
     std::erase_if(hits, [&](Collider2D* c) { return !c->overlapCircle(center, radius); });
     sortByDrawOrder(hits);
     return hits;
@@ -112,7 +146,7 @@ RaycastHit2D Physics2D::raycast(Vec2 origin, Vec2 direction, float distance, int
     Vec2 dir = direction.normalized();
     Collider2D* best = nullptr;
     ShapeHit bestHit;
-    for (Collider2D* c : candidates(layerMask)) {
+    for (Collider2D* c : candidatesAlong(origin, dir, distance, layerMask)) {
         auto hit = c->raycast(origin, dir, distance);
         if (!hit) continue;
         bool nearer = !best || hit->distance < bestHit.distance - kSameDistance;

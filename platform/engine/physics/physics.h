@@ -14,6 +14,11 @@
 // Ray casts with a direction return the nearest hit and use this rule only to
 // break ties in distance.
 //
+// Candidates come from a broad phase, a tree of the colliders' world boxes kept
+// up to date from change stamps (transforms, shapes) and the engine's collider
+// list, so a query costs about the colliders near it; the answers are those of
+// testing every collider in turn, which setUsesBroadPhase(false) does instead.
+//
 // Collider pointers returned here are valid until the end of the frame; keep a
 // Ref<> (as the hit records do) to hold on to one for longer.
 
@@ -22,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/physics/aabb_tree.h"
+#include "platform/engine/physics/broad_phase.h"
 #include "platform/engine/physics/collider.h"
 
 namespace engine {
@@ -91,14 +98,27 @@ public:
     bool queriesHitTriggers() const { return hitTriggers_; }
     void setQueriesHitTriggers(bool on) { hitTriggers_ = on; }
 
+    // Queries find their candidates in a tree of the colliders' boxes (on by
+    // default); off, they test every collider in turn. The answers are the same.
+    bool usesBroadPhase() const { return useBroadPhase_; }
+    void setUsesBroadPhase(bool on) { useBroadPhase_ = on; }
+
 private:
+    // Every collider that may take part, or only those whose box may meet
+    // `area` or the ray, then those the mask and the switches let through.
     std::vector<Collider2D*> candidates(int layerMask) const;
+    std::vector<Collider2D*> candidatesIn(const Aabb& area, int layerMask) const;
+    std::vector<Collider2D*> candidatesAlong(Vec2 origin, Vec2 direction, float distance, int layerMask) const;
+    void keepTakingPart(std::vector<Collider2D*>& list, int layerMask) const;
+    ColliderBroadPhase& broadPhase() const;
     // Sorts topmost first.
     void sortByDrawOrder(std::vector<Collider2D*>& list) const;
 
     Engine& engine_;
     DrawOrderProvider drawOrder_;
     bool hitTriggers_ = true;
+    bool useBroadPhase_ = true;
+    mutable std::unique_ptr<ColliderBroadPhase> broadPhase_;
 };
 
 }  // namespace engine

@@ -24,8 +24,9 @@ void Screen::setSize(int width, int height) {
 // ---------------------------------------------------------------- Camera
 
 Camera* Camera::main(const Engine& engine) {
-    for (Camera* c : engine.findObjectsOfType<Camera>()) {
-        if (c->isAlive() && c->enabled() && c->gameObject().tag() == kMainTag) return c;
+    // Nothing here changes objects, so the engine's own list is walked.
+    for (Component* c : engine.componentsOfType<Camera>()) {
+        if (c->enabled() && c->gameObject().compareTag(kMainTag)) return static_cast<Camera*>(c);
     }
     return nullptr;
 }
