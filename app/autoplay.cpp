@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +46,8 @@ public:
     // After each frame: true when the run has shown all it will.
     bool done(const engine::Trace& trace, double now, const engine::ScriptRunner* runner) {
         const auto& events = trace.events();
-        for (; seen_ < events.size(); ++seen_) read(events[seen_]);
+        seen_ = std::max(seen_, trace.firstKept());
+        for (; seen_ < trace.eventCount(); ++seen_) read(events[seen_ - trace.firstKept()]);
         now_ = now;
         if (completedAt || scriptError) return true;
         if (runner && runner->failed()) return true;

@@ -35,6 +35,13 @@ void Trace::write(const std::string& kind, nlohmann::json fields) {
     if (out_) out_ << event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     events_.push_back(event);
     written.invoke(events_.back());
+    // The oldest go in one sweep once twice the kept number are held, so that
+    // keeping only the newest costs no more per event than appending.
+    if (events_.size() > 2 * kKeptEvents) {
+        const std::size_t drop = events_.size() - kKeptEvents;
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+        firstKept_ += drop;
+    }
     writing_ = false;
 }
 

@@ -34,8 +34,15 @@ public:
     // Writes one event of `kind` with `fields` (an object; may be empty).
     void write(const std::string& kind, nlohmann::json fields = nlohmann::json::object());
 
-    // Every event written, in order (for tests, the script runner's waitFor and tools).
+    // The newest events written, in order (for tests, the script runner's
+    // waitFor and tools): at least the last kKeptEvents, at most twice that, so
+    // that a run of hours holds no more in memory than a run of minutes (the
+    // trace file gets every event). events()[0] is event number firstKept().
+    static constexpr std::size_t kKeptEvents = 4096;
     const std::vector<nlohmann::ordered_json>& events() const { return events_; }
+    // Events written since the start, and the number of the oldest one kept.
+    std::size_t eventCount() const { return firstKept_ + events_.size(); }
+    std::size_t firstKept() const { return firstKept_; }
     // Raised after each event is recorded.
     Event<const nlohmann::ordered_json&> written;
 
@@ -45,6 +52,7 @@ private:
     const Engine* engine_ = nullptr;
     std::ofstream out_;
     std::vector<nlohmann::ordered_json> events_;
+    std::size_t firstKept_ = 0;
     bool writing_ = false;
 };
 

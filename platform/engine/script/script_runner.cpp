@@ -1,5 +1,6 @@
 #include "platform/engine/script/script_runner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/render/camera.h"
@@ -175,8 +176,9 @@ bool ScriptRunner::runStep(const ScriptStep& step) {
         }
         case K::WaitFor: {
             const auto& events = trace_.events();
-            for (std::size_t i = traceMark_; i < events.size(); ++i) {
-                if (matches(events[i], step.match)) {
+            const std::size_t first = trace_.firstKept();
+            for (std::size_t i = std::max(traceMark_, first); i < trace_.eventCount(); ++i) {
+                if (matches(events[i - first], step.match)) {
                     traceMark_ = i + 1;
                     return true;
                 }
@@ -203,7 +205,7 @@ void ScriptRunner::onInputPhase() {
         if (fresh) {
             trace_.write("script", {{"step", step.index}, {"action", scriptStepName(step.kind)}});
             stepStart_ = engine_.time().unscaledTimeAsDouble();
-            if (step.kind != ScriptStep::Kind::WaitFor) traceMark_ = trace_.events().size();
+            if (step.kind != ScriptStep::Kind::WaitFor) traceMark_ = trace_.eventCount();
         }
         bool done = runStep(step);
         if (failed_) return;

@@ -20,6 +20,18 @@ public:
     }
 };
 
+// Writes many events every frame, and at frame 10 the one a script waits for.
+class Chatter : public engine::Component {
+public:
+    void update() override {
+        for (std::size_t i = 0; i < engine::Trace::kKeptEvents / 2; ++i) engine::traceEvent("noise");
+        if (++frames_ == 10) engine::traceEvent("test", {{"what", "late"}});
+    }
+
+private:
+    int frames_ = 0;
+};
+
 class ScriptRunnerTest : public testing::Test {
 protected:
     ScriptRunnerTest() {
@@ -80,6 +92,15 @@ TEST_F(ScriptRunnerTest, ClickByNameAndDragAcrossFrames) {
     EXPECT_EQ(events[0], "down@0");
     EXPECT_EQ(events[1], "clicked@0");
     EXPECT_EQ(events[2], "down@1");  // released far away: no click
+}
+
+TEST_F(ScriptRunnerTest, WaitForFindsItsEventAfterTheRecordInMemoryMovedOn) {
+    eng.createObject("Chatter").addComponent<Chatter>();
+    auto runner = start(R"([{"wait": 0.01}, {"waitFor": {"kind": "test", "what": "late", "timeout": 1}}, {"quit": true}])");
+    runUntilQuit(200);
+    EXPECT_FALSE(runner->failed()) << runner->error();
+    EXPECT_TRUE(runner->finished());
+    EXPECT_GT(trace->firstKept(), 0u);
 }
 
 struct FailingCase {
