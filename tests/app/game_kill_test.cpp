@@ -222,10 +222,19 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
         std::sort(took.begin(), took.end());
         return took[1];
     };
-    const double toStart = timedRun(json::parse(
+    double toStart = timedRun(json::parse(
         R"([{"waitFor": {"kind": "level", "action": "started", "timeout": 30}}, {"quit": true}])"));
-    const double whole = std::max(timedRun(scriptFrom(0)), toStart);
-    const double earliest = 0.8 * toStart, latest = whole + 0.2 * toStart;
+    double whole = std::max(timedRun(scriptFrom(0)), toStart);
+    double earliest = 0.8 * toStart, latest = whole + 0.2 * toStart;
+    // A run that ends before its moment says the machine got faster (other
+    // work ended): the moments shrink with it.
+    const auto ranFaster = [&](double took) {
+        if (took >= whole) return;
+        toStart *= took / whole;
+        whole = took;
+        earliest = 0.8 * toStart;
+        latest = whole + 0.2 * toStart;
+    };
     const auto killDelay = [&] {
         const bool anywhere = std::uniform_int_distribution<int>(0, 3)(random) == 0;
         return std::uniform_real_distribution<double>(anywhere ? 0 : earliest, latest)(random);
@@ -258,6 +267,7 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
                                                "--trace", path("run.jsonl"), "--settings", path("settings.json"),
                                                "--data-dir", path(data)};
         const double delay = killDelay();
+        const auto startedAt = std::chrono::steady_clock::now();
         const pid_t pid = start(args, dir / "run.log");
         int status = 0;
         if (!waitFor(pid, delay, &status)) {
@@ -268,6 +278,8 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
             fault = "a run that was not killed ended with status " + std::to_string(status) + "; its script " +
                     readText("run.json") + "; its console:\n" + readText("run.log");
             break;
+        } else {
+            ranFaster(std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count());
         }
         ++runs;
 
