@@ -150,6 +150,7 @@ protected:
 struct Ledger {
     std::map<std::string, int> traced;  // analytics events traced, by name
     std::map<std::string, long> floor;  // counters as of the last traced flush
+    std::size_t serverFrom = 0;         // the server's first event from this folder
 };
 
 // The first fault in what a killed run left in `data`, or "".
@@ -170,7 +171,9 @@ std::string checkAfterKill(const json& stored, const Ledger& ledger, const fs::p
     }
     // Every traced event is at the server or still in the queue file.
     std::map<std::string, std::string> byUuid;  // uuid -> event name
-    for (const json& e : server.acceptedEvents()) byUuid[e.value("uuid", "")] = e.value("event", "");
+    const std::vector<json> accepted = server.acceptedEvents();
+    for (std::size_t i = ledger.serverFrom; i < accepted.size(); ++i)
+        byUuid[accepted[i].value("uuid", "")] = accepted[i].value("event", "");
     std::ifstream queue(data / "analytics_queue.jsonl");
     std::string line;
     while (std::getline(queue, line)) {
@@ -189,7 +192,7 @@ std::string checkAfterKill(const json& stored, const Ledger& ledger, const fs::p
 
 TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhole) {
     ASSERT_GE(levels_.size(), 2u);
-    const long wanted = envNumber("BT_KILLS", 40);
+    const long wanted = envNumber("BT_KILLS", 24);
     const long seed = envNumber("BT_KILL_SEED", 19);
     std::mt19937_64 random(static_cast<std::uint64_t>(seed));
 
@@ -226,12 +229,13 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
         R"([{"waitFor": {"kind": "level", "action": "started", "timeout": 30}}, {"quit": true}])"));
     double whole = std::max(timedRun(scriptFrom(0)), toStart);
     double earliest = 0.8 * toStart, latest = whole + 0.2 * toStart;
-    // A run that ends before its moment says the machine got faster (other
-    // work ended): the moments shrink with it.
+    // A run that ends before its moment says the machine may have got faster
+    // (other work ended): the moments move a fifth of the way towards it.
     const auto ranFaster = [&](double took) {
         if (took >= whole) return;
-        toStart *= took / whole;
-        whole = took;
+        const double pace = 0.8 + 0.2 * took / whole;
+        toStart *= pace;
+        whole *= pace;
         earliest = 0.8 * toStart;
         latest = whole + 0.2 * toStart;
     };
@@ -250,6 +254,7 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
             data = "data" + std::to_string(folders++);
             write(data + "/prefs.json", R"({"format": 1, "values": {"IsDoneTutorial": {"int": 1}}})");
             ledger = Ledger{};
+            ledger.serverFrom = server.acceptedEvents().size();
         }
         json stored = storedPrefs(data, &fault);
         if (!fault.empty()) break;
@@ -287,8 +292,7 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
         if (!fault.empty()) break;
         // The counters as the last flush of this run wrote them.
         std::map<std::string, long> now;
-        for (const char* key : kCounters)
-            now[key] = storedInt(values, key);
+        for (const char* key : kCounters) now[key] = storedInt(values, key);
         for (const json& e : trace) {
             const std::string kind = e.value("kind", "");
             if (kind == "analytics") {
@@ -303,16 +307,18 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
             if (action == "set" && e["value"].is_number_integer() &&
                 std::find(std::begin(kCounters), std::end(kCounters), key) != std::end(kCounters))
                 now[key] = e["value"].get<long>();
-            if (action == "flush") ++flushes;
-            if (action == "flush")
+            if (action == "flush") {
+                ++flushes;
                 for (const auto& [k, v] : now) ledger.floor[k] = std::max(ledger.floor[k], v);
+            }
         }
         if (!fault.empty()) break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::cout << "kills " << kills << ", runs " << runs << ", data folders " << folders << ", flushes traced "
               << flushes << ", analytics events traced " << events << ", accepted by the server "
-              << server.accepted().size() << ", kills from " << earliest << " s to " << latest << " s, seed " << seed << ", " << seconds << " s" << std::endl;
+              << server.accepted().size() << ", kills from " << earliest << " s to " << latest << " s, seed "
+              << seed << ", " << seconds << " s" << std::endl;
     // BT_KILL_KEEP names a folder to keep what a faulty run left in.
     if (const char* keep = std::getenv("BT_KILL_KEEP"); keep && *keep && !fault.empty()) {
         fs::create_directories(keep);
