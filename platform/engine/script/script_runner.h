@@ -60,7 +60,7 @@ private:
     std::size_t next_ = 0;
     bool stepStarted_ = false;
     double stepStart_ = 0;          // unscaled seconds when the step began
-    std::size_t traceMark_ = 0;     // waitFor looks at events from here on
+    std::size_t traceMark_ = 0;     // waitFor looks at events from this number on
     bool pointerDown_ = false;
     bool dragAtEnd_ = false;       // drag/path: the end point is reached, lift next frame
     Vec2 lastPointer_{};
