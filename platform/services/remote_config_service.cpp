@@ -312,6 +312,15 @@ void RemoteConfigService::loadStore() {
     if (time == doc.end() || !time->is_number_integer()) {
         return reject("\"fetchTime\" must be a whole number of seconds");
     }
+    // The clock counts in units far finer than seconds: a time it cannot hold
+    // would overflow on the way in.
+    const auto latest = std::chrono::duration_cast<std::chrono::seconds>(WallClock::duration::max());
+    const auto earliest = std::chrono::duration_cast<std::chrono::seconds>(WallClock::duration::min());
+    if (time->is_number_unsigned() ? time->get<std::uint64_t>() > static_cast<std::uint64_t>(latest.count())
+                                   : (time->get<std::int64_t>() > latest.count() ||
+                                      time->get<std::int64_t>() < earliest.count())) {
+        return reject("\"fetchTime\" " + time->dump() + " is not a time the clock can hold");
+    }
     auto values = doc.find("values");
     if (values == doc.end() || !values->is_object()) return reject("\"values\" must be an object");
     std::map<std::string, std::string> stored;
