@@ -175,7 +175,8 @@ private:
 std::shared_ptr<engine::Preferences> readOnlyCopy(const std::filesystem::path& dataDir) {
     auto stored = engine::Preferences::open(dataDir, engine::PrefsAccess::ReadOnly);
     auto copy = std::make_shared<engine::Preferences>();
-    for (const auto& [key, value] : stored->values())
+    for (const auto& entry : stored->values()) {
+        const std::string& key = entry.first;
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
@@ -183,7 +184,8 @@ std::shared_ptr<engine::Preferences> readOnlyCopy(const std::filesystem::path& d
                 else if constexpr (std::is_same_v<V, float>) copy->setFloat(key, v);
                 else copy->setString(key, v);
             },
-            value);
+            entry.second);
+    }
     return copy;
 }
 

@@ -42,9 +42,11 @@ void ConsentDialog::start() {
         {&buttonNo, &ConsentDialog::OnClickNo},
         {&buttonPrivacyPolicy, &ConsentDialog::OnClickPrivacyPolicy},
     };
-    for (const auto& [button, action] : wiring) {
+    for (const auto& [button, handler] : wiring) {
         engine::Button* b = button->get();
         if (!b) continue;
+        // A copy of the binding: lambdas cannot capture one on every compiler we build with.
+        auto action = handler;
         engine::SubscriptionId id = b->onClick.subscribe([self, action] {
             if (ConsentDialog* d = self.get()) (d->*action)();
         });

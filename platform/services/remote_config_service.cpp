@@ -133,6 +133,31 @@ std::shared_ptr<FetchTask> RemoteConfigService::fetchAsync(double cacheAgeSecond
     return task;
 }
 
+std::optional<std::map<std::string, std::string>> readConfigAnswer(const std::string& text,
+                                                                   std::string& error) {
+    // Nesting is bounded before anything is parsed: valueText prints nested
+    // values, one stack frame per level.
+    engine::JsonTextError bad;
+    auto doc = engine::parseJsonText(text, bad);
+    if (!doc) {
+        error = "the answer is not valid JSON " + bad.text();
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
+        error = "the answer must be a JSON object of key to value";
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> values;
+    for (const auto& [key, value] : doc->items()) {
+        if (value.is_null()) {
+            error = "the answer's member \"" + key + "\" is null";
+            return std::nullopt;
+        }
+        values[key] = valueText(value);
+    }
+    return values;
+}
+
 void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t generation) {
     {
         // A fetch that was canceled meanwhile has nobody left to answer.
@@ -143,23 +168,7 @@ void RemoteConfigService::onAnswer(const WebRequest& request, std::uint64_t gene
     std::string error = request.error();
     bool throttled = request.status() == 429;
     if (error.empty()) {
-        // Nesting is bounded before anything is parsed: valueText prints nested
-        // values, one stack frame per level, on this thread.
-        engine::JsonTextError bad;
-        auto doc = engine::parseJsonText(request.text(), bad);
-        if (!doc) {
-            error = "the answer is not valid JSON " + bad.text();
-        } else if (!doc->is_object()) {
-            error = "the answer must be a JSON object of key to value";
-        } else {
-            for (const auto& [key, value] : doc->items()) {
-                if (value.is_null()) {
-                    error = "the answer's member \"" + key + "\" is null";
-                    break;
-                }
-                values[key] = valueText(value);
-            }
-        }
+        if (auto read = readConfigAnswer(request.text(), error)) values = std::move(*read);
     }
     TaskStatus endAs = TaskStatus::Completed;
     {
@@ -302,6 +311,15 @@ void RemoteConfigService::loadStore() {
     auto time = doc.find("fetchTime");
     if (time == doc.end() || !time->is_number_integer()) {
         return reject("\"fetchTime\" must be a whole number of seconds");
+    }
+    // The clock counts in units far finer than seconds: a time it cannot hold
+    // would overflow on the way in.
+    const auto latest = std::chrono::duration_cast<std::chrono::seconds>(WallClock::duration::max());
+    const auto earliest = std::chrono::duration_cast<std::chrono::seconds>(WallClock::duration::min());
+    if (time->is_number_unsigned() ? time->get<std::uint64_t>() > static_cast<std::uint64_t>(latest.count())
+                                   : (time->get<std::int64_t>() > latest.count() ||
+                                      time->get<std::int64_t>() < earliest.count())) {
+        return reject("\"fetchTime\" " + time->dump() + " is not a time the clock can hold");
     }
     auto values = doc.find("values");
     if (values == doc.end() || !values->is_object()) return reject("\"values\" must be an object");

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ struct ConfigInfo {
 
 // A time in UTC as "YYYY-MM-DD HH:MM:SS UTC", for logs.
 std::string formatUtc(WallClock::time_point time);
+
+// Reads a fetch's answer: one JSON object of key to value, each value kept as
+// its text (a string as it is, anything else as JSON). Nothing, with `error`
+// saying why, when the text is not that.
+std::optional<std::map<std::string, std::string>> readConfigAnswer(const std::string& text,
+                                                                   std::string& error);
 
 class RemoteConfigService {
   public:

@@ -250,6 +250,9 @@ TEST_F(RemoteConfigServiceTest, AnUnreadableStoredCopyIsReportedAndIgnored) {
         "{broken",
         R"({"fetchTime":"soon","values":{}})",
         R"({"fetchTime":1,"values":{"a":5}})",
+        // Past what the clock can hold (the year 2650), and a number beyond any signed one.
+        R"({"fetchTime":21474836480,"values":{"a":"5"}})",
+        R"({"fetchTime":18446744073709551615,"values":{"a":"5"}})",
     };
     for (const char* text : files) {
         std::ofstream(dataDir / RemoteConfigService::kStoreFile) << text;
