@@ -3,7 +3,8 @@
 // Each row checks that nothing waits past its time-outs, that the stored
 // copies stay as they were, that no analytics event is lost, and that the
 // player is shown what a failed request should show. The real game is run
-// against the same server, so a quit that hangs would show here too.
+// against the same server, so a quit that hangs would show here too. A second
+// table does the same to the simulated ad network, by its settings.
 
 #include <gtest/gtest.h>
 
@@ -399,5 +400,146 @@ INSTANTIATE_TEST_SUITE_P(Table, ServiceFaults,
                          [](const testing::TestParamInfo<Row>& info) {
                              return std::string(test_servers::faultName(info.param.fault));
                          });
+
+// --- The simulated ad network ----------------------------------------------
+//
+// The ad network lives in the process, so its faults are its own settings
+// rather than a server. The real game plays two levels with the network on:
+// the hint and the skip of the second level each ask for a rewarded video,
+// and each Next asks for an interstitial. Whatever the network does, the run
+// must go on to the quit without waiting on an ad, grant nothing, store no
+// progress the player did not make, and keep every analytics event it logged.
+
+struct AdRow {
+    const char* name;
+    const char* settings;  // members of the run's settings
+    // The rewarded videos find nothing to show: the player is told so.
+    bool notice;
+    // How each of the two videos went on screen ("shown", "failed"), when
+    // there was one to show.
+    const char* show = nullptr;
+    // The provider's log line of the fault, written as an error.
+    const char* error = nullptr;
+};
+
+class AdNetworkFaults : public testing_support::GameRunTest, public testing::WithParamInterface<AdRow> {};
+
+TEST_P(AdNetworkFaults, TheGame) {
+    using json = nlohmann::json;
+    using testing_support::eventsWith;
+    const auto shipped = testing_support::shippedLevels();
+    ASSERT_GE(shipped.size(), 3u);
+
+    // Plays level `i` of the stage order by its solution, then Next.
+    json steps = json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 20}}}},
+                              {{"wait", 2}}});
+    auto solve = [&](std::size_t i) {
+        const json solution = testing_support::levelScript(shipped[i]);
+        ASSERT_TRUE(solution.is_array() && !solution.empty()) << shipped[i];
+        for (std::size_t k = 1; k < solution.size(); ++k) steps.push_back(solution[k]);
+        for (const json& step : json::parse(R"([
+          {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 10}},
+          {"wait": 1.2},
+          {"click": "Next Button"},
+          {"waitFor": {"kind": "level", "action": "started", "timeout": 15}},
+          {"wait": 5}])"))
+            steps.push_back(step);
+    };
+    solve(0);
+    // An ad that plays lasts 3 s and closes by itself (an interstitial after
+    // the Next above, a video here).
+    for (const json& step : json::parse(R"([
+      {"click": "Hint Button"}, {"wait": 5},
+      {"click": "Skip Button"}, {"wait": 5}])"))
+        steps.push_back(step);
+    solve(1);
+    steps.push_back({{"quit", true}});
+    write("play.json", steps.dump());
+
+    json settings = json::parse(std::string("{") + GetParam().settings + "}");
+    settings.update({{"minLoadingTime", 0}, {"enableAds", true}, {"adNetwork", true}, {"adDurationSeconds", 3}});
+    write("settings.json", settings.dump());
+    // Consent answered, the tutorial done, no capping between interstitials.
+    write("data/prefs.json", R"({"format": 1, "values": {"ACCEPT_CONSENT": {"int": 1},
+                                 "IsDoneTutorial": {"int": 1}, "ad_capping_time": {"int": 0}}})");
+
+    const auto start = Clock::now();
+    auto run = runGame("--headless --max-seconds 120 --script '" + path("play.json") + "' --trace '" +
+                       path("run.jsonl") + "' --settings '" + path("settings.json") + "' " + dataArg("data"));
+    const double took = secondsSince(start);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto trace = readTrace("run.jsonl");
+    ASSERT_FALSE(trace.empty());
+
+    // The script reached its quit, and the quit did not wait on the network.
+    ASSERT_EQ(eventsWith(trace, {{"kind", "script"}, {"action", "quit"}}).size(), 1u) << run.output;
+    const double quitAt = eventsWith(trace, {{"kind", "script"}, {"action", "quit"}})[0]["t"];
+    EXPECT_LT(took - quitAt, kSlack + 0.5) << "from the quit to the end of the process";
+
+    // Nothing granted: no reward, no hint, no skip. Each level starts once, in
+    // the order of play, and the second ends by being solved.
+    const json rewarded = {{"kind", "ad"}, {"action", "reward"}, {"outcome", "earned"}};
+    EXPECT_TRUE(eventsWith(trace, rewarded).empty());
+    EXPECT_TRUE(eventsWith(trace, {{"kind", "popup"}, {"name", "HintPopup"}, {"action", "show"}}).empty());
+    std::vector<std::string> started;
+    for (const auto& e : eventsWith(trace, {{"kind", "level"}, {"action", "started"}})) started.push_back(e["key"]);
+    EXPECT_EQ(started, (std::vector<std::string>{shipped[0], shipped[1], shipped[2]}));
+    EXPECT_TRUE(testing_support::inOrder(
+        trace, {{{"kind", "ad"}, {"action", "rewarded"}, {"placement", "Click Show Hint"}},
+                {{"kind", "ad"}, {"action", "rewarded"}, {"placement", "Skip_Level"}},
+                {{"kind", "level"}, {"action", "completed"}, {"key", shipped[1]}},
+                {{"kind", "ad"}, {"action", "interstitial"}, {"placement", "Show_Success"}},
+                {{"kind", "level"}, {"action", "started"}, {"key", shipped[2]}}}));
+
+    // What the player is shown.
+    const json notice = {{"kind", "log"}, {"text", "AdsNotAvailable: no ad to show, the notice is up"}};
+    EXPECT_EQ(eventsWith(trace, notice).size(), GetParam().notice ? 2u : 0u);
+    const json videoShown = {{"kind", "ad"}, {"action", "show"}, {"format", "rewarded"}};
+    const auto shows = eventsWith(trace, videoShown);
+    ASSERT_EQ(shows.size(), GetParam().show ? 2u : 0u);
+    for (const auto& e : shows) EXPECT_EQ(e["outcome"], GetParam().show);
+    // The banner asked for at the first scene, before the network has
+    // started, is said to be missing; that is the only other error.
+    for (const auto& e : eventsWith(trace, {{"kind", "log"}, {"level", "error"}})) {
+        const std::string text = e["text"];
+        if (text == "No Banners Available") continue;
+        ASSERT_NE(GetParam().error, nullptr) << text;
+        EXPECT_EQ(text.rfind(GetParam().error, 0), 0u) << text;
+    }
+
+    // The stored progress is what the two solved levels made of it.
+    auto prefs = engine::Preferences::open(dir / "data", engine::PrefsAccess::ReadOnly);
+    EXPECT_EQ(prefs->getInt("CurrentLevel"), 2);
+    EXPECT_EQ(prefs->getInt("BrainKey"), 0);
+
+    // Every event the run logged is in the queue (no address: nothing was
+    // sent): analytics and attribution events, and user properties ("$set").
+    std::map<std::string, int> traced;
+    for (const auto& e : trace) {
+        const std::string kind = e["kind"];
+        if (kind == "analytics" || kind == "attribution") ++traced[kind + " " + e["event"].get<std::string>()];
+        if (kind == "analytics_user_property") ++traced["analytics $set"];
+    }
+    std::map<std::string, int> queued;
+    std::vector<std::string> problems;
+    auto queue = services::EventQueue::open(dir / "data" / services::EventUpload::kQueueFile, {}, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    for (const auto& entry : queue->entries()) {
+        const auto event = json::parse(*entry.event);
+        ++queued[event["properties"].value("event_source", "?") + " " + event.value("event", "")];
+    }
+    EXPECT_GT(traced["analytics show_rewarded_ads"], 0);
+    EXPECT_EQ(queued, traced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdNetworkFaults,
+    testing::Values(AdRow{"NoFill", R"("adFillRate": 0)", true},
+                    AdRow{"LoadFailures", R"("adLoadFailures": 1000)", true},
+                    AdRow{"SlowLoads", R"("adLoadLatencySeconds": 600)", true},
+                    AdRow{"ShowFailures", R"("adShowFailures": 1000)", false, "failed",
+                          "CustomMediationAds: rewarded video failed to show"},
+                    AdRow{"ClosedWithoutReward", R"("adClosedWithoutReward": true)", false, "shown"}),
+    [](const testing::TestParamInfo<AdRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
