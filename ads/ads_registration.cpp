@@ -23,24 +23,24 @@ using namespace Tovani::Ads;
 
 void registerAdsComponents(engine::ComponentRegistry& r) {
     // The SDK start-up attaches the mediation provider through the facade,
-    // and starts the app-open ads; the consent dialog, while up, keeps an
-    // app-open ad from showing when the game comes back.
-    useCustomMediationAds();
-    // The mediation provider runs over the simulated network; a run with the
-    // network off (headless, unless its settings switch it on) has none, or
-    // the stand-in its settings ask for.
-    Advertisements::mediationProvider = [network = Advertisements::mediationProvider](
-                                            Advertisements& facade) -> engine::Component* {
-        return adNetworkSetting() ? network(facade) : nullptr;
-    };
-    Tovani::SdkAutoInitializer::startAppOpenAds = [] {
-        // App-open ads come only over the network; a run on the stand-in has none.
-        if (!adNetworkSetting()) {
+    // and starts the app-open ads. Both run over the simulated ad network: a
+    // run with the network off (headless, unless its settings switch it on)
+    // has neither, only the stand-in its settings may ask for. The run's
+    // settings are read before anything is registered, so this is decided
+    // once, here.
+    if (adNetworkSetting()) {
+        useCustomMediationAds();
+        Tovani::SdkAutoInitializer::startAppOpenAds = [] {
+            if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->Initialize();
+        };
+    } else {
+        Advertisements::mediationProvider = nullptr;
+        Tovani::SdkAutoInitializer::startAppOpenAds = [] {
             engine::log("SdkAutoInitializer: no app-open ads without the ad network");
-            return;
-        }
-        if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->Initialize();
-    };
+        };
+    }
+    // The consent dialog, while up, keeps an app-open ad from showing when the
+    // game comes back.
     ConsentDialog::resumeFromAds = [](bool up) {
         if (AppOpenAdManager* manager = AppOpenAdManager::Instance()) manager->ResumeFromAds = up;
     };

@@ -17,17 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "app/registration.h"
-#include "audio/sound_asset.h"
-#include "platform/media/sdl_media_source.h"
-
+#include "bench/shipped_assets.h"
 #include "platform/engine/assets/assets.h"
-#include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/assets/registry.h"
+#include "platform/engine/core/engine.h"
+#include "platform/engine/core/log.h"
 #include "platform/engine/render/picture_cache.h"
 #include "platform/engine/render/sprite_desc.h"
+#include "platform/media/sdl_media_source.h"
 
 namespace {
 
@@ -191,45 +189,23 @@ std::vector<std::string> shippedLevelKeys() {
     return keys;
 }
 
-// The shipped assets opened as the game opens them.
-struct ShippedAssets {
-    engine::Engine engine;
-    std::shared_ptr<media::SdlMediaSource> media = std::make_shared<media::SdlMediaSource>();
-    engine::ComponentRegistry registry;
-    std::shared_ptr<engine::Assets> assets;
-    std::string error;
-
-    ShippedAssets() {
-        engine::setConsoleLogging(false);
-        engine.setService<engine::MediaSource>(media);
-        app::registerGameComponents(registry, media);
-        auto opened = engine::Assets::open(engine, BT_SOURCE_DIR "/assets", {}, registry);
-        if (!opened.value) {
-            error = opened.error;
-            return;
-        }
-        assets = opened.value;
-        registerAudioAssetKinds(*assets);
-        engine.setService(assets);
+// One load by key of the shipped assets, from the request to its delivery;
+// milliseconds. A cold load first forgets every picture kept from the loads
+// before it. A failed load leaves its error in `shipped.error`.
+double loadOnce(ShippedAssets& shipped, const std::string& key, bool cold) {
+    if (cold) {
+        shipped.media->clearKeptPictures();
+        engine::shapePictures().clear();
     }
-
-    // One load by key, from the request to its delivery; milliseconds. A cold
-    // load first forgets every picture kept from the loads before it.
-    double loadOnce(const std::string& key, bool cold) {
-        if (cold) {
-            media->clearKeptPictures();
-            engine::shapePictures().clear();
-        }
-        const auto start = std::chrono::steady_clock::now();
-        engine::AssetHandle h = assets->loadAsync(key);
-        for (int i = 0; i < 1000 && !h.isDone(); ++i) engine.tick();
-        const auto end = std::chrono::steady_clock::now();
-        if (h.status() != engine::LoadStatus::Succeeded) error = key + ": " + h.error();
-        h.release();
-        assets->releaseUnusedAssets();
-        return std::chrono::duration<double, std::milli>(end - start).count();
-    }
-};
+    const auto start = std::chrono::steady_clock::now();
+    engine::AssetHandle h = shipped.assets->loadAsync(key);
+    for (int i = 0; i < 1000 && !h.isDone(); ++i) shipped.engine.tick();
+    const auto end = std::chrono::steady_clock::now();
+    if (h.status() != engine::LoadStatus::Succeeded) shipped.error = key + ": " + h.error();
+    h.release();
+    shipped.assets->releaseUnusedAssets();
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -252,7 +228,7 @@ void BM_LoadShippedLevels(benchmark::State& state, bool cold) {
     const std::vector<std::string> keys = shippedLevelKeys();
     std::map<std::string, std::vector<double>> times;
     for (auto _ : state) {
-        for (const std::string& key : keys) times[key].push_back(shipped.loadOnce(key, cold));
+        for (const std::string& key : keys) times[key].push_back(loadOnce(shipped, key, cold));
         if (!shipped.error.empty()) {
             state.SkipWithError(shipped.error.c_str());
             return;

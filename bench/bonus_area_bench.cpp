@@ -9,35 +9,18 @@
 #include <memory>
 #include <string>
 
-#include "app/registration.h"
+#include "bench/shipped_assets.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
-#include "platform/engine/core/log.h"
-#include "platform/media/sdl_media_source.h"
 
 namespace {
-
-struct Shipped {
-    engine::Engine engine;
-    std::shared_ptr<media::SdlMediaSource> media = std::make_shared<media::SdlMediaSource>();
-    engine::ComponentRegistry registry;
-    std::shared_ptr<engine::Assets> assets;
-
-    Shipped() {
-        engine::setConsoleLogging(false);
-        engine.setService<engine::MediaSource>(media);
-        app::registerGameComponents(registry, media);
-        assets = engine::Assets::open(engine, BT_SOURCE_DIR "/assets", {}, registry).value;
-        if (assets) engine.setService<engine::Assets>(assets);
-    }
-};
 
 const char* const kLevels[] = {"Bonus/Gift", "Bonus/Dig", "Bonus/Sky"};
 
 void BM_ReadBonusLevel(benchmark::State& state) {
-    Shipped s;
-    if (!s.assets) return state.SkipWithError("no assets");
+    ShippedAssets s;
+    if (!s.assets) return state.SkipWithError(s.error.c_str());
     const char* level = kLevels[state.range(0)];
     for (auto _ : state) {
         s.assets->releaseUnusedAssets();
@@ -49,8 +32,8 @@ void BM_ReadBonusLevel(benchmark::State& state) {
 }
 
 void BM_CopyBonusLevel(benchmark::State& state) {
-    Shipped s;
-    if (!s.assets) return state.SkipWithError("no assets");
+    ShippedAssets s;
+    if (!s.assets) return state.SkipWithError(s.error.c_str());
     const char* level = kLevels[state.range(0)];
     auto read = s.assets->loadAs<engine::ObjectTemplate>(level);
     if (!read) return state.SkipWithError("cannot read");
@@ -69,8 +52,8 @@ void BM_CopyBonusLevel(benchmark::State& state) {
 }
 
 void BM_WakeBonusLevel(benchmark::State& state) {
-    Shipped s;
-    if (!s.assets) return state.SkipWithError("no assets");
+    ShippedAssets s;
+    if (!s.assets) return state.SkipWithError(s.error.c_str());
     const char* level = kLevels[state.range(0)];
     auto read = s.assets->loadAs<engine::ObjectTemplate>(level);
     if (!read) return state.SkipWithError("cannot read");

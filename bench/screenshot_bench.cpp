@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "app/registration.h"
+#include "bench/shipped_assets.h"
 #include "platform/engine/assets/assets.h"
 #include "platform/engine/assets/object_template.h"
 #include "platform/engine/core/engine.h"
@@ -29,25 +29,12 @@
 namespace {
 
 // The scene file (and, for a level, a camera like the main scene's) built
-// into an engine, and its draw list at 1080 × 1920.
-struct Shipped {
-    engine::Engine engine;
-    std::shared_ptr<media::SdlMediaSource> media = std::make_shared<media::SdlMediaSource>();
-    engine::ComponentRegistry registry;
-    std::shared_ptr<engine::Assets> assets;
+// into an engine over the shipped assets, and its draw list at 1080 × 1920.
+struct Shipped : ShippedAssets {
     engine::DrawList list;
-    std::string error;
 
     Shipped(const std::string& path, const char* kind) {
-        engine::setConsoleLogging(false);
-        engine.setService<engine::MediaSource>(media);
-        app::registerGameComponents(registry, media);
-        auto opened = engine::Assets::open(engine, BT_SOURCE_DIR "/assets", {}, registry);
-        if (!opened.value) {
-            error = opened.error;
-            return;
-        }
-        assets = opened.value;
+        if (!error.empty()) return;
         engine::AssetHandle load = assets->loadPathAsync(path, kind);
         for (int i = 0; i < 100 && !load.isDone(); ++i) engine.tick();
         auto file = load.as<engine::ObjectTemplate>();

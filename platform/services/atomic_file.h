@@ -4,8 +4,9 @@
 // the target, and the folder is flushed so the rename itself survives a crash.
 
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "platform/engine/core/read_file.h"
 
 namespace services {
 
@@ -17,9 +18,9 @@ namespace services {
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents,
                          std::string& error);
 
-// The whole file as text; nullopt when it does not exist. A file that exists
-// but cannot be read, and anything there that is not a file (a folder, a
-// FIFO, a device), sets `error` and returns nullopt as well, without waiting.
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::string& error);
+// The whole file as text, read without waiting on whatever stands there
+// (platform/engine/core/read_file.h): the services read their stored files
+// with the engine's reader.
+using engine::readWholeFile;
 
 }  // namespace services

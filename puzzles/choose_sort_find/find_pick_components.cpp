@@ -1,6 +1,7 @@
 #include "puzzles/choose_sort_find/find_pick_components.h"
 
 #include "platform/engine/assets/registry.h"
+#include "puzzles/choose_sort_find/animation_win_data.h"
 #include "puzzles/choose_sort_find/item_glass.h"
 #include "puzzles/choose_sort_find/item_slot_canvas.h"
 #include "puzzles/choose_sort_find/item_sort_arrow.h"
@@ -70,14 +71,17 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .field("boundsClick", &LevelFind::boundsClick)
         .op("CheckWin", &LevelFind::CheckWin);
 
+    // The win record of the pick-item, swipe and sort levels: one C++ type,
+    // so one registration, whose name the reader's errors give.
+    r.registerRecord<AnimationWinData>("WinData")
+        .field("dataAnimation", &AnimationWinData::dataAnimation)
+        .callbacks("winAction", &AnimationWinData::winAction);
+
     r.registerRecord<LevelPickItem::Data>("LevelPickItem.Data")
         .ref("item", &LevelPickItem::Data::item)
         .field("isCorrectable", &LevelPickItem::Data::isCorrectable)
         .field("anim", &LevelPickItem::Data::anim)
         .callbacks("onClick", &LevelPickItem::Data::onClick);
-    r.registerRecord<LevelPickItem::WinData>("LevelPickItem.WinData")
-        .field("dataAnimation", &LevelPickItem::WinData::dataAnimation)
-        .callbacks("winAction", &LevelPickItem::WinData::winAction);
     r.add<LevelPickItem>("LevelPickItem")
         .base<LevelBase>()
         .field("data", &LevelPickItem::data)
@@ -93,9 +97,6 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .field("isCorrectable", &LevelSwipe::Data::isCorrectable)
         .field("anim", &LevelSwipe::Data::anim)
         .callbacks("onClick", &LevelSwipe::Data::onClick);
-    r.registerRecord<LevelSwipe::WinData>("LevelSwipe.WinData")
-        .field("dataAnimation", &LevelSwipe::WinData::dataAnimation)
-        .callbacks("winAction", &LevelSwipe::WinData::winAction);
     r.add<LevelSwipe>("LevelSwipe")
         .base<LevelBase>()
         .field("data", &LevelSwipe::data)
@@ -152,9 +153,6 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .field("sortType", &ItemSortArrow::sortType)
         .op("SetPreviewEffect", &ItemSortArrow::SetPreviewEffect)
         .op("SetActiveCollider", &ItemSortArrow::SetActiveCollider);
-    r.registerRecord<LevelSort::WinData>("LevelSort.WinData")
-        .field("dataAnimation", &LevelSort::WinData::dataAnimation)
-        .callbacks("winAction", &LevelSort::WinData::winAction);
     r.add<LevelSort>("LevelSort")
         .base<LevelBase>()
         .ref("choose", &LevelSort::choose)

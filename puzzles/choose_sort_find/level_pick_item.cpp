@@ -27,11 +27,6 @@ void LevelPickItem::Data::SetCorrect() {
     if (anim.skeletonAnimation) anim.Play();
 }
 
-void LevelPickItem::WinData::InvokeWin() const {
-    dataAnimation.Play();
-    winAction.invoke();
-}
-
 void LevelPickItem::BeginLevel() {
     vfx = VfxManager::GetVfx(VfxManager::Star);
     LevelBase::BeginLevel();

@@ -13,6 +13,7 @@
 #include "platform/engine/core/callback_list.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/physics/geometry.h"
+#include "puzzles/choose_sort_find/animation_win_data.h"
 #include "ui/data_animation.h"
 
 class LevelPickItem : public LevelBase {
@@ -37,12 +38,7 @@ public:
         void SetCorrect();
     };
     // What plays when the level is won.
-    struct WinData {
-        DataAnimation dataAnimation;
-        engine::CallbackList winAction;
-        // dataAnimation, then winAction.
-        void InvokeWin() const;
-    };
+    using WinData = AnimationWinData;
 
     // The tappable things, in search order.
     std::vector<Data> data;

@@ -25,11 +25,6 @@ void playEffect(SoundTable::Clip SoundTable::*clip) {
 
 }  // namespace
 
-void LevelSort::WinData::InvokeWin() const {
-    dataAnimation.Play();
-    winAction.invoke();
-}
-
 ItemSortArrow* LevelSort::GetCurrentNeedSort() const {
     for (const auto& arrow : choose)
         if (ItemSortArrow* a = arrow.get(); a && !a->done) return a;

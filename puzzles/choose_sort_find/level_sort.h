@@ -13,6 +13,7 @@
 #include "platform/engine/core/callback_list.h"
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/routine.h"
+#include "puzzles/choose_sort_find/animation_win_data.h"
 #include "puzzles/choose_sort_find/item_sort_arrow.h"
 #include "ui/data_animation.h"
 
@@ -26,12 +27,7 @@ public:
     // Seconds from the last right tap to the win.
     static constexpr float kWinDelay = 0.75f;
 
-    struct WinData {
-        DataAnimation dataAnimation;
-        engine::CallbackList winAction;
-        // Plays the animation, then runs winAction.
-        void InvokeWin() const;
-    };
+    using WinData = AnimationWinData;
 
     // The answer row, in the order the player must reproduce it.
     std::vector<engine::Ref<ItemSortArrow>> choose;

@@ -36,11 +36,6 @@ void LevelSwipe::Data::SetCorrect() {
     if (anim.skeletonAnimation) anim.Play();
 }
 
-void LevelSwipe::WinData::InvokeWin() const {
-    dataAnimation.Play();
-    winAction.invoke();
-}
-
 SwipeDirection LevelSwipe::Classify(engine::Vec2 start, engine::Vec2 now) {
     const float dx = start.x - now.x;
     const float dy = start.y - now.y;

@@ -14,6 +14,7 @@
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/math.h"
 #include "platform/engine/physics/collider.h"
+#include "puzzles/choose_sort_find/animation_win_data.h"
 #include "ui/data_animation.h"
 
 namespace engine {
@@ -54,11 +55,7 @@ public:
 
         void SetCorrect();
     };
-    struct WinData {
-        DataAnimation dataAnimation;
-        engine::CallbackList winAction;
-        void InvokeWin() const;
-    };
+    using WinData = AnimationWinData;
 
     std::vector<Data> data;
     // The entry being swiped (an index into data).

@@ -270,6 +270,39 @@ TEST_F(GameRunTest, BadArgumentsExitTwoWithAMessage) {
     EXPECT_NE(r.output.find("minLoadingTimez: unknown setting"), std::string::npos) << r.output;
 }
 
+// A --settings or --script path that is no file: a run that waits on a FIFO
+// for ever is killed after 20 s, and fails the row.
+TEST_F(GameRunTest, ASettingsOrScriptPathThatIsNoFileExitsTwoNamingIt) {
+    struct Case {
+        const char* option;
+        const char* entry;  // "folder", "fifo", or the text of a file
+        const char* error;  // after the path
+    };
+    const Case cases[] = {
+        {"--settings", "folder", ": is a folder, not a file"},
+        {"--settings", "fifo", ": is a FIFO, not a file"},
+        {"--script", R"([{"wait": -1}])", ": steps[0].wait: expected a number of 0 or more"},
+        {"--script", "folder", ": is a folder, not a file"},
+        {"--script", "fifo", ": is a FIFO, not a file"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        const std::string file = path("input" + std::to_string(row++));
+        if (std::string(c.entry) == "folder") {
+            fs::create_directories(fs::path(file) / "inside");
+        } else if (std::string(c.entry) == "fifo") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else {
+            std::ofstream(file) << c.entry;
+        }
+        auto r = testing_support::runCommand("timeout -s KILL 20 env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy '" +
+                                             std::string(BT_GAME_EXE) + "' --headless --max-frames 1 " + c.option +
+                                             " '" + file + "' " + dataArg() + " 2>&1");
+        EXPECT_EQ(r.status, 2) << c.option << " " << c.entry << ": " << r.output;
+        EXPECT_THAT(r.output, HasSubstr(file + c.error)) << c.option << " " << c.entry;
+    }
+}
+
 TEST_F(GameRunTest, SameScriptGivesTheSameTrace) {
     write("script.json", R"([{"wait": 0.5}, {"tap": [540, 960], "screen": true}, {"wait": 0.5}, {"quit": true}])");
     std::string common = "--headless --max-seconds 30 --script '" + path("script.json") + "' ";

@@ -1,10 +1,11 @@
 #include "platform/engine/prefs/settings.h"
 
 #include <cassert>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/engine/core/json_text.h"
+#include "platform/engine/core/read_file.h"
 
 namespace engine {
 namespace {
@@ -40,14 +41,13 @@ void Settings::declare(const std::string& key, nlohmann::json defaultValue, std:
 }
 
 bool Settings::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the settings file";
+    std::string failed;
+    std::optional<std::string> text = readWholeFile(file, failed);
+    if (!text) {
+        error = failed.empty() ? file.string() + ": cannot open the settings file" : failed;
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    auto parsed = parseJsonText(buffer.str(), file.string(), error);
+    auto parsed = parseJsonText(*text, file.string(), error);
     if (!parsed) return false;
     return apply(*parsed, file.string(), error);
 }

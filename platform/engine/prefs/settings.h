@@ -22,7 +22,8 @@ public:
     void declare(const std::string& key, nlohmann::json defaultValue, std::string description);
 
     // Reads a JSON object from `file` and applies it. On error returns false,
-    // fills `error` and changes nothing.
+    // fills `error` (naming the file; a folder or a FIFO there is refused as
+    // such, without waiting on it) and changes nothing.
     bool loadFile(const std::filesystem::path& file, std::string& error);
     // Same for an already parsed object; `source` names it in errors.
     bool apply(const nlohmann::json& object, const std::string& source, std::string& error);

@@ -1,10 +1,9 @@
 #include "platform/engine/script/script.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/core/json_text.h"
+#include "platform/engine/core/read_file.h"
 
 namespace engine {
 namespace {
@@ -157,14 +156,13 @@ std::optional<Script> parseScript(const nlohmann::json& doc, const std::string& 
 }
 
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot open the script";
+    std::string failed;
+    std::optional<std::string> text = readWholeFile(file, failed);
+    if (!text) {
+        error = failed.empty() ? file.string() + ": cannot open the script" : failed;
         return std::nullopt;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parseScriptText(buf.str(), file.string(), error);
+    return parseScriptText(*text, file.string(), error);
 }
 
 std::optional<Script> parseScriptText(std::string_view text, const std::string& source, std::string& error) {

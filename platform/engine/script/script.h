@@ -55,6 +55,7 @@ struct Script {
 std::optional<Script> parseScript(const nlohmann::json& doc, const std::string& source, std::string& error);
 // The same from the script's text; text that is not JSON is named with its line and column.
 std::optional<Script> parseScriptText(std::string_view text, const std::string& source, std::string& error);
+// The same from a file; a folder or a FIFO there is refused as such, without waiting on it.
 std::optional<Script> loadScript(const std::filesystem::path& file, std::string& error);
 
 // The name written for a step kind in traces ("tap", "waitFor" …).

@@ -89,6 +89,9 @@ constexpr const char* kLevel = R"json({"objects": [{
      "data": [{"item": {"ref": "glass"}, "isCorrectable": false,
                "onClick": [{"target": "pick", "op": "SetDelayChoose", "arg": 0.5}]}],
      "winData": {"winAction": [{"target": "pick", "op": "Warning"}]}},
+    {"type": "LevelSwipe", "id": "swipe", "levelType": "Click",
+     "winData": {"dataAnimation": {"animation": ["cheer", "idle"], "loop": true},
+                 "winAction": [{"target": "swipe", "op": "Warning"}, {"target": "glass", "op": "SetActive", "arg": false}]}},
     {"type": "ItemSlotCanvas"}
   ],
   "children": [
@@ -109,6 +112,14 @@ TEST_F(PuzzleTest, EveryFindAndPickFieldIsReadFromAFile) {
     EXPECT_FALSE(pick->canChoose);
     ASSERT_EQ(pick->data.size(), 1u);
     EXPECT_FALSE(pick->data[0].isCorrectable);
+    // The pick-item and swipe levels share their win record; each reads its own.
+    EXPECT_EQ(pick->winData.winAction.size(), 1u);
+    EXPECT_TRUE(pick->winData.dataAnimation.animation.empty());
+    auto* swipe = root.getComponent<LevelSwipe>();
+    ASSERT_TRUE(swipe);
+    EXPECT_EQ(swipe->winData.winAction.size(), 2u);
+    EXPECT_EQ(swipe->winData.dataAnimation.animation, (std::vector<std::string>{"cheer", "idle"}));
+    EXPECT_TRUE(swipe->winData.dataAnimation.loop);
     EXPECT_TRUE(root.getComponent<ItemSlotCanvas>());
     auto* glass = root.findChild("glass")->getComponent<ItemGlass>();
     EXPECT_EQ(glass->levelType, LevelType::Find);
@@ -120,6 +131,11 @@ TEST_F(PuzzleTest, EveryFindAndPickFieldIsReadFromAFile) {
         registry);
     EXPECT_FALSE(bad.value);
     EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].bounds"));
+    bad = engine::ObjectTemplate::parse(
+        R"({"objects": [{"components": [{"type": "LevelSwipe", "winData": {"winActions": []}}]}]})", "Bad.json",
+        registry);
+    EXPECT_FALSE(bad.value);
+    EXPECT_THAT(bad.error, testing::HasSubstr("Bad.json: objects[0].components[0].winData.winActions: unknown field"));
 }
 
 // The swipe level: up on the first arrow, then left on the second, in order.

@@ -1,10 +1,14 @@
 #include "platform/engine/prefs/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace {
 
@@ -61,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"notObject", R"([1, 2])", "run.json: expected a JSON object of settings"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What stands at the settings path: a file with a text, a folder or a FIFO.
+enum class Entry { File, Folder, Fifo };
+
+struct FileCase {
+    Entry entry;
+    std::string text;
+    std::string error;  // after the path
+};
+
+// Reads the settings on a thread of its own: a reader that waits on a FIFO
+// fails the test instead of hanging it (after 5 s the FIFO gets a writer and
+// an end, which lets the reader go on).
+bool loadWithin(engine::Settings& s, const std::filesystem::path& file, std::string& error) {
+    auto loaded = std::async(std::launch::async, [&] { return s.loadFile(file, error); });
+    if (loaded.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << file << ": the reader waited on it";
+        const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    return loaded.get();
+}
+
 TEST_F(SettingsTest, MissingAndInvalidFiles) {
     std::string error;
     EXPECT_FALSE(s.loadFile("no/such/settings.json", error));
@@ -68,20 +94,28 @@ TEST_F(SettingsTest, MissingAndInvalidFiles) {
 
     const auto file = std::filesystem::temp_directory_path() /
                       ("settings_test_" + std::to_string(::getpid()) + ".json");
-    const std::pair<std::string, std::string> cases[] = {
-        {"{\n  \"minLoadingTime\": 0,\n  \"adsEnabled\": fals\n}",
+    const FileCase cases[] = {
+        {Entry::File, "{\n  \"minLoadingTime\": 0,\n  \"adsEnabled\": fals\n}",
          ": not valid JSON at line 3, column 21: syntax error while parsing value - invalid "
          "literal; last read: '\"adsEnabled\": fals<U+000A>'"},
-        {R"({"minLoadingTime": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+        {Entry::File, R"({"minLoadingTime": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
          ": not valid JSON at line 1, column 1019: arrays and objects nested more than 1000 deep"},
+        {Entry::Folder, "", ": is a folder, not a file"},
+        {Entry::Fifo, "", ": is a FIFO, not a file"},
     };
-    for (const auto& [text, expected] : cases) {
-        std::ofstream(file) << text;
-        EXPECT_FALSE(s.loadFile(file, error));
-        EXPECT_EQ(error, file.string() + expected);
+    for (const FileCase& c : cases) {
+        std::filesystem::remove_all(file);
+        if (c.entry == Entry::File) std::ofstream(file) << c.text;
+        if (c.entry == Entry::Folder) std::filesystem::create_directories(file / "inside");
+        if (c.entry == Entry::Fifo) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
+        error.clear();
+        EXPECT_FALSE(loadWithin(s, file, error));
+        EXPECT_EQ(error, file.string() + c.error);
         EXPECT_EQ(s.getNumber("minLoadingTime"), 6);
     }
-    std::filesystem::remove(file);
+    std::filesystem::remove_all(file);
 }
 
 }  // namespace
