@@ -293,10 +293,10 @@ TEST_F(PopupsScenarioTest, TheWinTextIsRevealedOverOneSecond) {
     const double at = shown[0]["t"];
     play("reveal", script, "", "shots",
          {{"part.png", at + 0.6}, {"whole.png", at + 1.05}, {"later.png", at + 1.6}});
-    // The win text's box on the panel.
-    const int part = pixelsNear("part.png", 130, 1040, 950, 1240, kPurple);
-    const int whole = pixelsNear("whole.png", 130, 1040, 950, 1240, kPurple);
-    const int later = pixelsNear("later.png", 130, 1040, 950, 1240, kPurple);
+    // The win text's box on the card, between the stars and Next.
+    const int part = pixelsNear("part.png", 130, 1450, 950, 1630, kPurple);
+    const int whole = pixelsNear("whole.png", 130, 1450, 950, 1630, kPurple);
+    const int later = pixelsNear("later.png", 130, 1450, 950, 1630, kPurple);
     EXPECT_GT(part, 0);
     EXPECT_LT(part, whole * 9 / 10);
     EXPECT_EQ(whole, later);
