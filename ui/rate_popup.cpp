@@ -2,6 +2,7 @@
 
 #include "core/back_obj.h"
 #include "platform/engine/core/engine.h"
+#include "platform/engine/core/trace.h"
 #include "platform/engine/prefs/prefs.h"
 #include "platform/engine/ui/ui_image.h"
 #include "progress/data_manager.h"
@@ -28,6 +29,14 @@ void RatePopup::start() {
         back->actionDoOff = [self = engine::Ref<RatePopup>(this)] {
             if (RatePopup* p = self.get()) p->Later();
         };
+}
+
+void RatePopup::onEnable() {
+    engine::traceEvent("popup", {{"name", "RatePopup"}, {"action", "show"}});
+}
+
+void RatePopup::onDisable() {
+    engine::traceEvent("popup", {{"name", "RatePopup"}, {"action", "hide"}});
 }
 
 void RatePopup::onDestroy() {

@@ -4,7 +4,8 @@
 // or five stars opens the game's store page and sets the progress store's
 // "Rate" flag, so the popup is not offered again; with three or fewer it only
 // closes. Later, and the back key (a BackObj on the same object), close it.
-// Closing destroys the popup.
+// Closing destroys the popup. It stands over the level until it is answered,
+// so its showing and hiding are traced as kind "popup", name "RatePopup".
 
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ public:
 protected:
     void awake() override;
     void start() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
 private:

@@ -40,7 +40,7 @@ using testing_support::Trace;
 const char* const kCounters[] = {"CurrentLevel", "CurrentLevelDisplayKey", "levelUnlockAmount"};
 
 // Levels each run solves before it quits (a run starts where the last left off).
-constexpr int kLevelsPerRun = 1;
+constexpr int kLevelsPerRun = 3;
 
 long envNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);
@@ -124,21 +124,11 @@ protected:
         return parsed;
     }
 
-    // The steps that play the levels from play position `from` on, each by
-    // its solution's moves and then the win popup's Next.
-    json scriptFrom(std::size_t from) const {
-        json steps = json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 30}}}}});
-        for (std::size_t i = from; i < std::min(levels_.size(), from + kLevelsPerRun); ++i) {
-            const json solution = testing_support::levelScript(levels_[i]);
-            steps.push_back({{"wait", 0.5}});
-            for (std::size_t k = 1; k < solution.size(); ++k) steps.push_back(solution[k]);
-            for (const json& step : json::parse(R"([
-              {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
-              {"wait": 1.2},
-              {"click": "Next Button"},
-              {"waitFor": {"kind": "level", "action": "started", "timeout": 30}}])"))
-                steps.push_back(step);
-        }
+    // The steps that play kLevelsPerRun levels from play position `from` on,
+    // each by its solution's moves and then the win popup's Next, answering the
+    // rate popup where `rate` (the store's state as the run starts) lets it come.
+    json scriptFrom(std::size_t from, testing_support::RateState rate = {}) const {
+        json steps = testing_support::chainedLevels(levels_, from, kLevelsPerRun, rate);
         steps.push_back({{"quit", true}});
         return steps;
     }
@@ -266,7 +256,9 @@ TEST_F(GameKillTest, EveryKillLeavesTheProgressTheCountersAndTheQueuedEventsWhol
             data.clear();  // played through: start over in a new folder
             continue;
         }
-        write("run.json", scriptFrom(static_cast<std::size_t>(position)).dump());
+        const testing_support::RateState rate{static_cast<int>(storedInt(values, "RateIndexKey")),
+                                              storedInt(values, "Rate") != 0};
+        write("run.json", scriptFrom(static_cast<std::size_t>(position), rate).dump());
         fs::remove(dir / "run.jsonl");
         const std::vector<std::string> args = {"--headless", "--max-seconds", "120", "--script", path("run.json"),
                                                "--trace", path("run.jsonl"), "--settings", path("settings.json"),

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -159,6 +158,81 @@ inline std::vector<std::string> shippedLevels() {
 inline nlohmann::json levelScript(const std::string& key, const std::string& kind = "solution") {
     std::ifstream in(std::filesystem::path(BT_SOURCE_DIR) / "assets" / "levels" / (key + "." + kind + ".json"));
     return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The 1-based level numbers at whose start the rate popup may open: the level
+// manager's levelRate in the shipped main scene; empty when it holds none.
+inline std::vector<int> rateLevels() {
+    std::ifstream in(std::filesystem::path(BT_SOURCE_DIR) / "assets" / "scenes" / "Main.json");
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false, /*ignore_comments=*/true);
+    std::vector<int> out;
+    const auto search = [&out](const nlohmann::json& node, const auto& self) -> void {
+        if (node.is_object() && node.value("type", "") == "LevelManager" && node.contains("levelRate"))
+            for (const nlohmann::json& n : node["levelRate"])
+                if (n.is_number_integer()) out.push_back(n.get<int>());
+        if (node.is_structured())
+            for (const nlohmann::json& child : node) self(child, self);
+    };
+    search(scene, search);
+    return out;
+}
+
+// What decides whether the rate popup comes on the way into a level: the
+// stored "RateIndexKey" and "Rate" (a fresh store holds 0 and false).
+struct RateState {
+    int rateIndex = 0;
+    bool rated = false;
+};
+
+// The steps that play `count` levels of `levels` (the play order) from play
+// position `from` on, as a player plays them in a row at the frontier: wait
+// for the level's start, its solution's moves (without the solution's own
+// first wait for the start), the win popup, its Next, the next
+// level's start. On the way into a level whose number is in levelRate the rate
+// popup opens over it (the level manager's rate check); it is answered with
+// Later before the level's moves, as a player must, since it takes every
+// touch while it is up. `rate` is the store's state when the run starts and
+// is advanced as the script goes. The steps end with the start of the level
+// after the last; nothing quits.
+inline nlohmann::json chainedLevels(const std::vector<std::string>& levels, std::size_t from, std::size_t count,
+                                    RateState rate = {}) {
+    using nlohmann::json;
+    const std::vector<int> rateAt = rateLevels();
+    json steps = json::array({{{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 30}}}}});
+    for (std::size_t i = from; i < std::min(levels.size(), from + count); ++i) {
+        steps.push_back({{"wait", 0.5}});
+        const json solution = levelScript(levels[i]);
+        EXPECT_TRUE(solution.is_array()) << levels[i] << ": its solution script is no JSON array";
+        for (std::size_t k = 0; solution.is_array() && k < solution.size(); ++k) {
+            const json& step = solution[k];
+            const bool waitsForStart = step.contains("waitFor") && step["waitFor"].is_object() &&
+                                       step["waitFor"].value("kind", "") == "level" &&
+                                       step["waitFor"].value("action", "") == "started";
+            if (k == 0 && waitsForStart) continue;  // this script waited for it already
+            steps.push_back(step);
+        }
+        for (const json& step : json::parse(R"([
+          {"waitFor": {"kind": "popup", "name": "WinPopup", "action": "show", "timeout": 5}},
+          {"wait": 1.2},
+          {"click": "Next Button"}])"))
+            steps.push_back(step);
+        // The display counter on the way into the next level is its position.
+        const int display = static_cast<int>(i) + 1;
+        const bool rateDue = rate.rateIndex < display && !rate.rated &&
+                             std::find(rateAt.begin(), rateAt.end(), display + 1) != rateAt.end();
+        if (rateDue) {
+            rate.rateIndex = display;
+            steps.push_back({{"waitFor", {{"kind", "popup"}, {"name", "RatePopup"}, {"action", "show"}, {"timeout", 30}}}});
+        }
+        steps.push_back({{"waitFor", {{"kind", "level"}, {"action", "started"}, {"timeout", 30}}}});
+        if (rateDue)
+            for (const json& step : json::parse(R"([
+              {"wait": 0.5},
+              {"click": "Later Button"},
+              {"waitFor": {"kind": "popup", "name": "RatePopup", "action": "hide", "timeout": 5}}])"))
+                steps.push_back(step);
+    }
+    return steps;
 }
 
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 
 #include "core/back_obj.h"
 #include "dialog_assets_fixture.h"
+#include "platform/engine/core/trace.h"
 #include "progress/data_manager.h"
 
 using testing::ElementsAre;
@@ -87,6 +88,20 @@ TEST_F(RatePopupTest, TheBackKeyClosesItLikeLater) {
     EXPECT_FALSE(held);
     EXPECT_TRUE(app->openedUrls().empty());
     EXPECT_FALSE(DataManager::rate());
+}
+
+TEST_F(RatePopupTest, ItsShowingAndClosingAreTraced) {
+    // Modal over the level: a script that plays on must see it come and go.
+    auto trace = std::make_shared<engine::Trace>();
+    engine::installTrace(trace);
+    RatePopup& popup = open();
+    popup.Later();
+    frames(1);
+    engine::installTrace(nullptr);
+    std::vector<std::string> seen;
+    for (const auto& e : trace->events())
+        if (e.value("kind", "") == "popup") seen.push_back(e.value("name", "") + " " + e.value("action", ""));
+    EXPECT_THAT(seen, ElementsAre("RatePopup show", "RatePopup hide"));
 }
 
 }  // namespace
