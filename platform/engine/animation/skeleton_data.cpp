@@ -8,6 +8,7 @@
 
 #include "platform/engine/assets/field_reader.h"
 #include "platform/engine/core/json_text.h"
+#include "platform/engine/core/read_file.h"
 
 namespace engine {
 
@@ -273,12 +274,16 @@ SkeletonDataResult SkeletonData::fromJson(const json& document, const std::strin
 SkeletonDataResult SkeletonData::load(const std::filesystem::path& path, const SkeletonLoadOptions& options,
                                       const std::string& displayName) {
     std::string name = displayName.empty() ? path.generic_string() : displayName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {nullptr, name + ": cannot be read"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {nullptr, name + ": cannot be read"};
-    return parse(text.str(), name, options);
+    // A folder or a FIFO in the file's place is refused without waiting on it.
+    std::string why;
+    std::optional<std::string> text = readWholeFile(path, why);
+    if (!text) {
+        // The reader names the path it was given; say the skeleton's name instead.
+        const std::string prefix = path.string() + ": ";
+        if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+        return {nullptr, name + ": " + (why.empty() ? "cannot be read" : why)};
+    }
+    return parse(*text, name, options);
 }
 
 int SkeletonData::findBone(std::string_view name) const {

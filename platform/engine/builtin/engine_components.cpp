@@ -13,6 +13,7 @@
 #include "platform/engine/animation/ease.h"
 #include "platform/engine/assets/field_reader.h"
 #include "platform/engine/core/json_text.h"
+#include "platform/engine/core/read_file.h"
 #include "platform/engine/render/line_renderer.h"
 #include "platform/engine/render/material.h"
 #include "platform/engine/animation/skeleton_animation.h"
@@ -142,11 +143,9 @@ std::shared_ptr<const TextAsset> readTextField(const Json& j, FieldContext& ctx)
     std::string why;
     auto real = realPathInside(resolvedFolder(SpriteContext().assetsRoot), path, why);
     if (!real) ctx.fail("text file \"" + path + "\": " + why);
-    std::ifstream in(*real, std::ios::binary);
-    if (!in) ctx.fail("cannot read the text file \"" + path + "\"");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return std::make_shared<const TextAsset>(bytes.str());
+    std::optional<std::string> bytes = readWholeFile(*real, why);
+    if (!bytes) ctx.fail("cannot read the text file \"" + path + "\"" + (why.empty() ? "" : ": " + why));
+    return std::make_shared<const TextAsset>(std::move(*bytes));
 }
 
 void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& options) {

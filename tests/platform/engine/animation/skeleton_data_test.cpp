@@ -2,6 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
 
 #include "platform/engine/render/media_source.h"
 #include "support/skeleton_fixture.h"
@@ -129,6 +135,21 @@ TEST(SkeletonDataTest, MissingFileIsAnError) {
     auto r = SkeletonData::load("no/such/skeleton.json", {}, "skeletons/hero.json");
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error, "skeletons/hero.json: cannot be read");
+}
+
+// Something else in the file's place is refused at once: opening a FIFO to
+// read it would wait for a writer for ever.
+TEST(SkeletonDataTest, AFolderOrAFifoInItsPlaceIsRefusedWithoutWaiting) {
+    const auto dir = std::filesystem::temp_directory_path() / ("bt-skeleton-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    for (const auto& [file, what] : {std::pair{"folder.json", "a folder"}, std::pair{"fifo.json", "a FIFO"}}) {
+        auto r = SkeletonData::load(dir / file, {}, "skeletons/hero.json");
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, std::string("skeletons/hero.json: is ") + what + ", not a file");
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
