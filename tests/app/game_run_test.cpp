@@ -143,19 +143,19 @@ TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
             commands.push_back({command, shown ? blocks[i + 1].text : ""});
         }
     }
-    ASSERT_EQ(levelPath, "levels/Level48.json");
+    ASSERT_EQ(levelPath, "levels/Level23.json");
     ASSERT_FALSE(row.empty());
     // Step 3: the solution, then the mistake.
     ASSERT_EQ(scripts.size(), 2u);
-    write("assets/levels/Level48.solution.json", scripts[0]);
-    write("assets/levels/Level48.mistake.json", scripts[1]);
+    write("assets/levels/Level23.solution.json", scripts[0]);
+    write("assets/levels/Level23.mistake.json", scripts[1]);
 
-    // Step 2: the row whose "Level" is 48 is replaced.
+    // Step 2: the row whose "Level" is 23 is replaced.
     const fs::path texts = dir / "assets" / "texts" / "levels.json";
     auto table = nlohmann::json::parse(std::ifstream(texts));
     bool replaced = false;
     for (auto& entry : table)
-        if (entry.value("Level", 0) == 48) {
+        if (entry.value("Level", 0) == 23) {
             entry = nlohmann::json::parse(row);
             replaced = true;
         }
@@ -185,23 +185,23 @@ TEST_F(GameRunTest, TheFirstLevelRecipeWorksAsWritten) {
     // levels before it in the stage order that ship a file.
     int position = 0;
     for (const std::string& key : ParseStageOrder(kDefaultStageOrder)) {
-        if (key == "Level48") break;
+        if (key == "Level23") break;
         if (fs::exists(dir / "assets" / "levels" / (key + ".json"))) ++position;
     }
     enum { Before, Started, Completed } seen = Before;
-    for (const auto& e : readTrace("level48.jsonl")) {
-        if (e["kind"] == "level" && e["key"] == "Level48" && e["action"] == "started" && seen == Before) {
+    for (const auto& e : readTrace("level23.jsonl")) {
+        if (e["kind"] == "level" && e["key"] == "Level23" && e["action"] == "started" && seen == Before) {
             EXPECT_EQ(e["index"], position);
             EXPECT_GT(0.5, e["t"].get<double>()) << "the screenshot is taken while the level is on screen";
             seen = Started;
-        } else if (e["kind"] == "level" && e["key"] == "Level48" && e["action"] == "completed" && seen == Started) {
+        } else if (e["kind"] == "level" && e["key"] == "Level23" && e["action"] == "completed" && seen == Started) {
             EXPECT_EQ(e["index"], position);
             seen = Completed;
         }
         EXPECT_FALSE(e["kind"] == "log" && e["level"] == "error") << e.dump();
     }
     EXPECT_EQ(seen, Completed);
-    EXPECT_TRUE(fs::exists(dir / "level48.png"));
+    EXPECT_TRUE(fs::exists(dir / "level23.png"));
 }
 
 // --level plays one level on the player's stored progress without changing
