@@ -33,6 +33,7 @@ void registerDraw(engine::ComponentRegistry& r) {
         .ref("preview", &LevelDraw::preview)
         .ref("collider2D", &LevelDraw::collider2D)
         .field("winData", &LevelDraw::winData)
+        .callbacks("wrongAction", &LevelDraw::wrongAction)
         .op("CheckCorrect", &LevelDraw::CheckCorrect)
         .op("SetEnabled", &engine::Component::setEnabled);
     r.registerRecord<LevelMultiDraw::Data>("LevelMultiDraw.Data")

@@ -21,5 +21,6 @@ void LevelDraw::CheckCorrect() {
     } else {
         Warning();
         engine::log("Incorrect");
+        wrongAction.invoke();
     }
 }

@@ -57,8 +57,11 @@ TEST_P(LevelDrawVerdictTest, JudgesTheStroke) {
     level->end = {0.8f, 0};
     level->rangeConnect = 0.3f;
     level->minPoint = k.minPoint;
+    int wrongRuns = 0;
+    level->wrongAction.add([&wrongRuns] { ++wrongRuns; });
     line->setPositions(k.points);
     level->CheckCorrect();
+    EXPECT_EQ(wrongRuns, k.correct ? 0 : 1);
     EXPECT_EQ(level->isWin, k.correct);
     EXPECT_EQ(level->endLevel, k.correct);
     EXPECT_EQ(mistakes(), k.correct ? 0 : 1);
