@@ -51,6 +51,7 @@ public:
     engine::ImageResult loadPng(const std::filesystem::path& file) override;
     engine::ImageResult decodePng(std::span<const std::uint8_t> bytes, const std::string& name) override;
     std::string savePng(const engine::Texture& image, const std::filesystem::path& file) override;
+    bool keepsPictures() const override { return true; }
 
 private:
     // Both under the font lock.
