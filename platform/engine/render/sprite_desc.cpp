@@ -239,8 +239,10 @@ json spriteDescToJson(const SpriteDesc& d) {
 }
 
 PictureCache& shapePictures() {
-    static PictureCache cache(kShapePictureBytes);
-    return cache;
+    // Never destroyed: its pictures go with the process. Handing tens of
+    // megabytes back one picture at a time was most of the game's exit.
+    static PictureCache* const cache = new PictureCache(kShapePictureBytes);
+    return *cache;
 }
 
 namespace {
