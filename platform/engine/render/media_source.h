@@ -65,6 +65,10 @@ public:
     // Whether the text and emoji pictures it makes are kept and handed back
     // when asked for again (then they are worth drawing ahead, warmSprites()).
     virtual bool keepsPictures() const { return false; }
+    // Whether the picture renderText() or renderEmoji() would hand back for
+    // these is kept now (false from a source that keeps none).
+    virtual bool keepsText(const std::string& /*utf8*/, int /*pixelSize*/, Color /*color*/) { return false; }
+    virtual bool keepsEmoji(const std::string& /*utf8*/, int /*pixelSize*/) { return false; }
 };
 
 // Makes nothing: every call fails with a message naming the missing media module.

@@ -346,9 +346,21 @@ void warmSprites(std::vector<SpriteDesc> descs, const SpriteContext& context) {
     // The caller's own media source, looked up here, on the caller's thread.
     SpriteContext fixed = context;
     if (!fixed.media) fixed.media = &mediaSource();
-    const bool glyphsKept = fixed.media->keepsPictures();
-    std::erase_if(descs, [glyphsKept](const SpriteDesc& d) {
-        return d.source == SpriteSource::Png || (d.source != SpriteSource::Shape && !glyphsKept);
+    MediaSource& media = *fixed.media;
+    const bool glyphsKept = media.keepsPictures();
+    // Left out: what makeSprite() would not keep, and what is kept already.
+    std::erase_if(descs, [&](const SpriteDesc& d) {
+        switch (d.source) {
+            case SpriteSource::Shape:
+                return shapePictures().find(shapeKey(d.shape)) != nullptr;
+            case SpriteSource::Emoji:
+                return !glyphsKept || media.keepsEmoji(d.text, d.size);
+            case SpriteSource::Text:
+                return !glyphsKept || media.keepsText(d.text, d.size, d.color);
+            case SpriteSource::Png:
+                return true;
+        }
+        return true;
     });
     std::vector<SpriteDesc> todo;
     todo.reserve(descs.size());

@@ -208,6 +208,12 @@ class CountingMedia final : public engine::MediaSource {
 public:
     explicit CountingMedia(bool keeps) : keeps_(keeps) {}
     bool keepsPictures() const override { return keeps_; }
+    bool keepsText(const std::string& text, int size, Color) override {
+        return keeps_ && asked().count("text " + text + " " + std::to_string(size));
+    }
+    bool keepsEmoji(const std::string& emoji, int size) override {
+        return keeps_ && asked().count("emoji " + emoji + " " + std::to_string(size));
+    }
     engine::ImageResult renderText(const std::string& text, int size, Color) override {
         return count("text " + text + " " + std::to_string(size));
     }
@@ -251,6 +257,10 @@ TEST(SpriteDescTest, WarmingDrawsEachPictureOnceAndReadsNoFile) {
     EXPECT_EQ(media.asked(), (std::map<std::string, int>{
                                  {"emoji 🍎 32", 1}, {"emoji 🍎 64", 1}, {"text A 20", 1}}));
     EXPECT_EQ(engine::shapePictures().size(), shapesBefore + 1);
+    // Warmed again, with everything kept: nothing is drawn twice.
+    engine::warmSprites(descs, {&media, "assets"});
+    EXPECT_EQ(media.asked().size(), 3u);
+    for (const auto& [what, times] : media.asked()) EXPECT_EQ(times, 1) << what;
     // A picture that cannot be drawn still fails where the sprite is made.
     EXPECT_FALSE(engine::makeSprite(parseOk(R"({"emoji": "bad"})"), {&media, "assets"}));
 }
