@@ -440,6 +440,9 @@ int runGame(const Options& options, RunHooks& hooks) {
     });
     // The engine opens scene 0 at launch.
     loadSceneTraced(*scenes, 0);
+    // Its loader brings up the next scene of the build: that file is read
+    // (and its pictures drawn) on the other worker meanwhile.
+    scenes->prefetch(1);
 
     engine::RenderSystem& renderSystem = engine::RenderSystem::install(eng);
     // Headless runs draw only when a screenshot is due, offscreen, on the CPU

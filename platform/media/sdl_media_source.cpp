@@ -95,6 +95,17 @@ std::optional<ImageResult> tooLargeToDraw(const std::string& utf8, int pixelSize
                              std::to_string(engine::kMaxTextPictureArea) + ")");
 }
 
+// What a text or emoji picture is kept by: all that decides its pixels.
+std::string textKey(const std::string& utf8, int pixelSize, engine::Color color) {
+    return "text " + std::to_string(pixelSize) + " " + std::to_string(channel(color.r)) + "," +
+           std::to_string(channel(color.g)) + "," + std::to_string(channel(color.b)) + "," +
+           std::to_string(channel(color.a)) + " " + utf8;
+}
+
+std::string emojiKey(const std::string& utf8, int pixelSize) {
+    return "emoji " + std::to_string(pixelSize) + " " + utf8;
+}
+
 // SDL_ttf shares one FreeType library between all fonts.
 std::mutex& fontLock() {
     static std::mutex m;
@@ -226,6 +237,14 @@ ImageResult SdlMediaSource::emojiShape(const std::string& utf8, int pixelSize) {
     return {engine::rasteriseShape(shape), {}};
 }
 
+bool SdlMediaSource::keepsText(const std::string& utf8, int pixelSize, engine::Color color) {
+    return pictures_.find(textKey(utf8, pixelSize, color)) != nullptr;
+}
+
+bool SdlMediaSource::keepsEmoji(const std::string& utf8, int pixelSize) {
+    return pictures_.find(emojiKey(utf8, pixelSize)) != nullptr;
+}
+
 ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, engine::Color color) {
     const std::string what = "text \"" + utf8 + "\"";
     if (utf8.empty()) return ImageResult::fail("cannot render empty text");
@@ -234,8 +253,7 @@ ImageResult SdlMediaSource::renderText(const std::string& utf8, int pixelSize, e
     if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
     SDL_Color fg{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-    std::string key = "text " + std::to_string(pixelSize) + " " + std::to_string(fg.r) + "," + std::to_string(fg.g) +
-                      "," + std::to_string(fg.b) + "," + std::to_string(fg.a) + " " + utf8;
+    const std::string key = textKey(utf8, pixelSize, color);
     if (auto kept = pictures_.find(key)) return {kept, {}};
     ImageResult made;
     {
@@ -259,7 +277,7 @@ ImageResult SdlMediaSource::renderEmoji(const std::string& utf8, int pixelSize) 
         return ImageResult::fail(what + ": size " + std::to_string(pixelSize) + " is out of range");
     if (auto fail = tooLargeToDraw(utf8, pixelSize)) return *fail;
     if (!ttfReady_) return ImageResult::fail(what + ": " + ttfError_);
-    const std::string key = "emoji " + std::to_string(pixelSize) + " " + utf8;
+    const std::string key = emojiKey(utf8, pixelSize);
     if (auto kept = pictures_.find(key)) return {kept, {}};
     std::shared_ptr<Texture> glyph = glyphs_.find(utf8);
     if (!glyph) {

@@ -51,6 +51,9 @@ public:
     engine::ImageResult loadPng(const std::filesystem::path& file) override;
     engine::ImageResult decodePng(std::span<const std::uint8_t> bytes, const std::string& name) override;
     std::string savePng(const engine::Texture& image, const std::filesystem::path& file) override;
+    bool keepsPictures() const override { return true; }
+    bool keepsText(const std::string& utf8, int pixelSize, engine::Color color) override;
+    bool keepsEmoji(const std::string& utf8, int pixelSize) override;
 
 private:
     // Both under the font lock.

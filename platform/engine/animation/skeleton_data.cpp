@@ -152,6 +152,25 @@ public:
         }
     }
 
+    // The pictures of every slot, drawn at once before the slots are read one by one.
+    void warmSlotSprites(const json& document) const {
+        if (!options_.sprites || !document.is_object()) return;
+        auto list = document.find("slots");
+        if (list == document.end() || !list->is_array()) return;
+        std::vector<SpriteDesc> descs;
+        for (const json& slot : *list) {
+            if (!slot.is_object()) continue;
+            auto sprite = slot.find("sprite");
+            if (sprite == slot.end()) continue;
+            try {
+                descs.push_back(readSpriteDesc(*sprite, ""));
+            } catch (const std::exception&) {
+                // Reported where the slot is read.
+            }
+        }
+        warmSprites(std::move(descs), *options_.sprites);
+    }
+
     void slots(ObjectReader& top, const std::vector<BoneSetup>& bones, std::vector<SlotSetup>& out) {
         const json* list = top.optional("slots");
         if (!list) return;
@@ -262,6 +281,7 @@ SkeletonDataResult SkeletonData::fromJson(const json& document, const std::strin
         top.string("name", "");
         Parser p(options);
         p.bones(top, data->bones_);
+        p.warmSlotSprites(document);
         p.slots(top, data->bones_, data->slots_);
         p.animations(top, *data, data->animations_);
         top.finish();

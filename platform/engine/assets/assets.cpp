@@ -403,6 +403,27 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
         if (nextFrame) post(job);
     }
 
+    // A job no handle waits for yet; loads that ask for the file join it.
+    void prefetch(const Resolved& r) {
+        if (!r.error.empty()) return;
+        const std::string cacheKey = r.kind + ":" + r.path;
+        if (inflight.count(cacheKey)) return;
+        {
+            std::lock_guard lock(cacheMutex);
+            if (cache.count(cacheKey)) return;
+        }
+        auto job = std::make_shared<LoadJob>();
+        job->cacheKey = cacheKey;
+        job->path = r.path;
+        job->kind = r.kind;
+        inflight[cacheKey] = job;
+        {
+            std::lock_guard lock(queueMutex);
+            queue.push_back(job);
+        }
+        queueReady.notify_one();
+    }
+
     // Main thread: waits for the worker's result and caches it.
     void finish(const std::shared_ptr<LoadJob>& job) {
         if (job->settled) return;
@@ -597,6 +618,15 @@ AssetHandle Assets::loadPathAsync(const std::string& relativePath, const std::st
     }
     core_->start(h, r);
     return h;
+}
+
+void Assets::prefetchPath(const std::string& relativePath, const std::string& kind) {
+    assert(std::this_thread::get_id() == core_->mainThread && "loads start on the main thread");
+    if (!isSafeRelativePath(relativePath)) return;
+    detail::Resolved r;
+    r.path = relativePath;
+    r.kind = kind.empty() ? core_->kindForPath(relativePath, &r.error) : kind;
+    core_->prefetch(r);
 }
 
 AssetHandle Assets::loadResourceAsync(const std::string& resourcePath, const std::string& kind) {

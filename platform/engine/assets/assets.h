@@ -132,6 +132,13 @@ public:
     // Starts loading a file by its path relative to the assets folder.
     AssetHandle loadPathAsync(const std::string& relativePath, const std::string& kind = "");
 
+    // Starts reading and parsing a file by its path relative to the assets
+    // folder on a worker, with no handle and nothing reported: a load of the
+    // same file asked for later joins it (and reports its outcome as ever, in
+    // the frame it would have); one that finds it done takes the result. A file
+    // already kept or on its way in is left alone.
+    void prefetchPath(const std::string& relativePath, const std::string& kind = "");
+
     // Starts loading a resource by path, found as load() finds it; the file is
     // read and parsed on a worker, and load() of the same path meanwhile waits
     // for it instead of reading it again.

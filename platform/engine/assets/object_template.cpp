@@ -188,6 +188,7 @@ std::shared_ptr<const ObjectTemplate> ObjectTemplate::read(const Json& document,
     auto out = std::make_shared<ObjectTemplate>();
     TemplateReader reader(ctx, *out);
     reader.readRoots(document, singleRoot);
+    if (const auto& warm = ctx.registry().documentWarmer()) warm(document, ctx);
     reader.compileFields();
     return out;
 }

@@ -641,6 +641,14 @@ public:
                 *static_cast<T*>(out) = parser(j, ctx);
             });
     }
+    // Runs with the whole document of a template file once its objects are
+    // read and before its fields are: the chance to start, all at once, the
+    // costly work its fields will ask for one by one (the pictures of its
+    // sprites). It must not throw, and what the file reads as stays the same
+    // whether it runs or not. Set it before loading starts.
+    using DocumentWarmer = std::function<void(const Json& document, FieldContext& ctx)>;
+    void setDocumentWarmer(DocumentWarmer warmer) { warmer_ = std::move(warmer); }
+    const DocumentWarmer& documentWarmer() const { return warmer_; }
     // An operation callback lists may call on any object.
     void addObjectOp(const std::string& name, std::function<void(GameObject&)> op);
     template <class P>
@@ -692,6 +700,7 @@ private:
     std::map<std::type_index, detail::EnumInfo> enums_;
     std::map<std::type_index, detail::CustomParser> customs_;
     std::map<std::string, detail::ObjectOpInfo, std::less<>> objectOps_;
+    DocumentWarmer warmer_;
 };
 
 namespace detail {

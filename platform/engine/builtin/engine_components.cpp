@@ -77,6 +77,20 @@ public:
         return made.sprite;
     }
 
+    // Draws, all at once, the pictures of every sprite a document describes, so
+    // that its sprite fields find them ready. A sprite is any object of the
+    // document that reads as a sprite description; one that does not read, or
+    // is not a sprite field after all, costs a picture and changes nothing.
+    void warm(const Json& document, FieldContext& ctx) const {
+        std::vector<SpriteDesc> found;
+        gather(document, found);
+        if (found.size() < 2) return;
+        withContext(ctx, [&](const SpriteContext& context) {
+            warmSprites(std::move(found), context);
+            return 0;
+        });
+    }
+
     std::shared_ptr<const SkeletonData> skeleton(const Json& j, FieldContext& ctx) const {
         if (j.is_null()) return nullptr;
         std::string path = field::readString(j, ctx);
@@ -102,6 +116,25 @@ public:
     }
 
 private:
+    static void gather(const Json& j, std::vector<SpriteDesc>& found) {
+        if (j.is_array()) {
+            for (const Json& element : j) gather(element, found);
+            return;
+        }
+        if (!j.is_object()) return;
+        // Components ("type") are never sprites; their fields may hold some.
+        if (!j.contains("type") &&
+            (j.contains("emoji") || j.contains("text") || j.contains("shape"))) {
+            try {
+                found.push_back(readSpriteDesc(j, ""));
+            } catch (const std::exception&) {
+                // Not a sprite, or a bad one: the field that holds it says so.
+            }
+            return;
+        }
+        for (const Json& member : j) gather(member, found);
+    }
+
     std::weak_ptr<MediaSource> media_;
 };
 
@@ -159,6 +192,7 @@ void registerValueKinds(ComponentRegistry& r, const EngineComponentsOptions& opt
         });
     r.registerFieldType<std::shared_ptr<const SkeletonData>>(
         [maker](const Json& j, FieldContext& ctx) { return maker.skeleton(j, ctx); });
+    r.setDocumentWarmer([maker](const Json& document, FieldContext& ctx) { maker.warm(document, ctx); });
     r.registerFieldType<std::shared_ptr<const AudioClip>>(readClipField);
     r.registerFieldType<std::shared_ptr<const TextAsset>>(readTextField);
 

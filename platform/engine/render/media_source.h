@@ -62,6 +62,13 @@ public:
     // Writes `image` as a PNG file, atomically (a temporary file renamed into
     // place). Returns an empty string on success, else the error.
     virtual std::string savePng(const Texture& image, const std::filesystem::path& file) = 0;
+    // Whether the text and emoji pictures it makes are kept and handed back
+    // when asked for again (then they are worth drawing ahead, warmSprites()).
+    virtual bool keepsPictures() const { return false; }
+    // Whether the picture renderText() or renderEmoji() would hand back for
+    // these is kept now (false from a source that keeps none).
+    virtual bool keepsText(const std::string& /*utf8*/, int /*pixelSize*/, Color /*color*/) { return false; }
+    virtual bool keepsEmoji(const std::string& /*utf8*/, int /*pixelSize*/) { return false; }
 };
 
 // Makes nothing: every call fails with a message naming the missing media module.

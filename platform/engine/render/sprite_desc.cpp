@@ -2,7 +2,10 @@
 
 #include "platform/engine/render/picture_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/assets/catalogue.h"
@@ -236,8 +239,10 @@ json spriteDescToJson(const SpriteDesc& d) {
 }
 
 PictureCache& shapePictures() {
-    static PictureCache cache(kShapePictureBytes);
-    return cache;
+    // Never destroyed: its pictures go with the process. Handing tens of
+    // megabytes back one picture at a time was most of the game's exit.
+    static PictureCache* const cache = new PictureCache(kShapePictureBytes);
+    return *cache;
 }
 
 namespace {
@@ -303,6 +308,93 @@ SpriteResult makeSprite(const SpriteDesc& d, const SpriteContext& context) {
     }
     if (!image) return {nullptr, image.error.empty() ? "no picture was made" : image.error};
     return {std::make_shared<Sprite>(image.image, image.image->bounds(), d.pivot, d.pixelsPerUnit), {}};
+}
+
+namespace {
+
+// About how many pixels a description's picture has: the larger go first, so
+// that the threads finish together.
+double pictureArea(const SpriteDesc& d) {
+    switch (d.source) {
+        case SpriteSource::Shape:
+            if (d.shape.kind == ShapeKind::Circle) return 4.0 * d.shape.radius * d.shape.radius;
+            if (d.shape.kind == ShapeKind::Polygon) {
+                float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                for (Vec2 p : d.shape.points) {
+                    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                }
+                return double(x1 - x0) * (y1 - y0);
+            }
+            return double(d.shape.width) * d.shape.height;
+        case SpriteSource::Emoji:
+            return double(d.size) * d.size;
+        case SpriteSource::Text:
+            return double(d.size) * d.size * 0.6 * static_cast<double>(d.text.size());
+        case SpriteSource::Png:
+            return 0;
+    }
+    return 0;
+}
+
+// Threads beside the caller's that one warm-up may use.
+constexpr unsigned kMaxWarmHelpers = 5;
+
+}  // namespace
+
+void warmSprites(std::vector<SpriteDesc> descs, const SpriteContext& context) {
+    // The caller's own media source, looked up here, on the caller's thread.
+    SpriteContext fixed = context;
+    if (!fixed.media) fixed.media = &mediaSource();
+    MediaSource& media = *fixed.media;
+    const bool glyphsKept = media.keepsPictures();
+    // Left out: what makeSprite() would not keep, and what is kept already.
+    std::erase_if(descs, [&](const SpriteDesc& d) {
+        switch (d.source) {
+            case SpriteSource::Shape:
+                return shapePictures().find(shapeKey(d.shape)) != nullptr;
+            case SpriteSource::Emoji:
+                return !glyphsKept || media.keepsEmoji(d.text, d.size);
+            case SpriteSource::Text:
+                return !glyphsKept || media.keepsText(d.text, d.size, d.color);
+            case SpriteSource::Png:
+                return true;
+        }
+        return true;
+    });
+    std::vector<SpriteDesc> todo;
+    todo.reserve(descs.size());
+    for (SpriteDesc& d : descs)
+        if (std::find(todo.begin(), todo.end(), d) == todo.end()) todo.push_back(std::move(d));
+    if (todo.size() < 2) {
+        // One picture gains nothing from another thread: makeSprite() draws it.
+        return;
+    }
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const SpriteDesc& a, const SpriteDesc& b) { return pictureArea(a) > pictureArea(b); });
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < todo.size();) {
+            try {
+                (void)makeSprite(todo[i], fixed);
+            } catch (...) {
+                // The sprite is made again where it is asked for, and fails there.
+            }
+        }
+    };
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({todo.size() - 1, cores - 1, kMaxWarmHelpers});
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the ones there are (and this one) do the work
+        }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/core/math.h"
 #include "platform/engine/render/media_source.h"
@@ -87,6 +88,16 @@ struct SpriteResult {
 // that asks for the same one (shapePictures()); text and emoji are the media
 // source's to keep; PNG files are read every time, so that an edited file shows.
 SpriteResult makeSprite(const SpriteDesc& desc, const SpriteContext& context = {});
+
+// Makes the pictures of many descriptions at once, spread over a few threads,
+// and keeps them where makeSprite() finds them (shapes in shapePictures(),
+// text and emoji with the media source), so that the sprites a file asks for
+// one by one afterwards come ready. PNG files, read every time, are left to
+// makeSprite(), and so are text and emoji when the media source keeps no
+// pictures; a picture that cannot be drawn is reported by makeSprite() when
+// the file asks for it. Returns when every picture is made. Safe where
+// makeSprite() is.
+void warmSprites(std::vector<SpriteDesc> descs, const SpriteContext& context = {});
 
 // Most bytes of shape pictures kept between levels.
 inline constexpr std::size_t kShapePictureBytes = std::size_t(96) << 20;

@@ -118,6 +118,15 @@ std::vector<std::vector<Tap>> axisTaps(int sourceSize, int targetSize) {
     return taps;
 }
 
+// std::lround for the values above, without the library call: the nearest
+// whole number, halves away from zero, for every float below 2^23 (checked
+// against std::lround over all of them); below 0 it gives 0 or less, as
+// std::lround does, which the callers clamp to 0.
+long roundHalfAway(float x) {
+    const long whole = static_cast<long>(x);
+    return whole + (x - static_cast<float>(whole) >= 0.5f);
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> resampleTexture(const Texture& source, int width, int height) {
@@ -130,13 +139,17 @@ std::shared_ptr<Texture> resampleTexture(const Texture& source, int width, int h
     auto yTaps = axisTaps(sh, height);
     auto src = source.pixels();
 
-    // Horizontal pass into premultiplied floats, sh rows × width columns.
+    // Horizontal pass into premultiplied floats, sh rows × width columns. A
+    // clear source pixel adds nothing (its weight is 0), so it is skipped.
     std::vector<float> rows(static_cast<std::size_t>(sh) * width * 4, 0.0f);
     for (int y = 0; y < sh; ++y) {
+        const Rgba8* srcRow = src.data() + static_cast<std::size_t>(y) * sw;
+        float* outRow = &rows[static_cast<std::size_t>(y) * width * 4];
         for (int x = 0; x < width; ++x) {
-            float* out = &rows[(static_cast<std::size_t>(y) * width + x) * 4];
+            float* out = outRow + static_cast<std::size_t>(x) * 4;
             for (const Tap& t : xTaps[static_cast<std::size_t>(x)]) {
-                const Rgba8& p = src[static_cast<std::size_t>(y) * sw + t.index];
+                const Rgba8& p = srcRow[t.index];
+                if (p.a == 0) continue;
                 float a = p.a / 255.0f * t.weight;
                 out[0] += p.r * a;
                 out[1] += p.g * a;
@@ -148,20 +161,21 @@ std::shared_ptr<Texture> resampleTexture(const Texture& source, int width, int h
 
     std::vector<Rgba8> pixels(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y) {
+        const std::vector<Tap>& taps = yTaps[static_cast<std::size_t>(y)];
+        Rgba8* outRow = &pixels[static_cast<std::size_t>(y) * width];
         for (int x = 0; x < width; ++x) {
             float acc[4] = {0, 0, 0, 0};
-            for (const Tap& t : yTaps[static_cast<std::size_t>(y)]) {
+            for (const Tap& t : taps) {
                 const float* in = &rows[(static_cast<std::size_t>(t.index) * width + x) * 4];
                 for (int k = 0; k < 4; ++k) acc[k] += in[k] * t.weight;
             }
-            Rgba8& p = pixels[static_cast<std::size_t>(y) * width + x];
             float a = std::clamp(acc[3], 0.0f, 1.0f);
             if (a <= 0) continue;
             auto channel = [&](float premultiplied) {
-                return static_cast<std::uint8_t>(std::clamp(std::lround(premultiplied / acc[3]), 0L, 255L));
+                return static_cast<std::uint8_t>(std::clamp(roundHalfAway(premultiplied / acc[3]), 0L, 255L));
             };
-            p = {channel(acc[0]), channel(acc[1]), channel(acc[2]),
-                 static_cast<std::uint8_t>(std::lround(a * 255.0f))};
+            outRow[x] = {channel(acc[0]), channel(acc[1]), channel(acc[2]),
+                         static_cast<std::uint8_t>(roundHalfAway(a * 255.0f))};
         }
     }
     auto out = std::make_shared<Texture>(width, height, std::move(pixels));

@@ -119,6 +119,13 @@ std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(const std::string& 
     return op;
 }
 
+void SceneManager::prefetch(int buildIndex) {
+    const Catalogue& catalogue = core_->assets.catalogue();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(catalogue.scenes().size())) return;
+    core_->assets.prefetchPath(catalogue.scenes()[static_cast<std::size_t>(buildIndex)].path,
+                               ObjectTemplate::kSceneKind);
+}
+
 std::shared_ptr<SceneOperation> SceneManager::loadSceneAsync(int buildIndex, LoadSceneMode mode) {
     std::string name = sceneNameAt(buildIndex);
     if (!name.empty()) return loadSceneAsync(name, mode);

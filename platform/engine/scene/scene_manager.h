@@ -85,6 +85,11 @@ public:
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads a loaded scene at the next frame boundary.
     std::shared_ptr<SceneOperation> unloadSceneAsync(const std::string& name);
+    // Starts reading the file of a build scene on a worker, ahead of its load,
+    // so that a later loadSceneAsync() of it finds the work done or under way.
+    // Nothing is reported: the load reports as it would have. An index outside
+    // the build is ignored.
+    void prefetch(int buildIndex);
 
     // Raised on the main thread for every load that fails, once its operation
     // is done: for whoever must know without having started the load.

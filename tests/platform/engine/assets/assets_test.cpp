@@ -361,4 +361,38 @@ TEST_F(AssetsTest, MissingCatalogueIsAnError) {
     EXPECT_THAT(opened.error, HasSubstr("levels/catalogue.json: file not found"));
 }
 
+// A file read ahead is read once: the load asked for later takes the work
+// done (or joins it) and still completes at a frame boundary, after the call.
+TEST_P(DeliveryTest, PrefetchedFileIsReadOnceAndDeliveredAsALoad) {
+    AssetsOptions options;
+    options.delivery = GetParam();
+    open(options);
+    std::atomic<int> reads{0};
+    assets->registerLoader("counted", {}, [&](const engine::AssetSource& source) -> std::shared_ptr<const engine::Asset> {
+        ++reads;
+        return std::make_shared<engine::TextAsset>(source.bytes);
+    });
+    assets->prefetchPath("text/notes.txt", "counted");
+    assets->prefetchPath("text/notes.txt", "counted");
+    assets->prefetchPath("text/missing.txt", "counted");
+    AssetHandle h = assets->loadPathAsync("text/notes.txt", "counted");
+    AssetHandle missing = assets->loadPathAsync("text/missing.txt", "counted");
+    EXPECT_EQ(h.status(), LoadStatus::InProgress);
+    for (int frame = 0; frame < 2000 && !(h.isDone() && missing.isDone()); ++frame) {
+        engine.tick();
+        if (!(h.isDone() && missing.isDone())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(h.status(), LoadStatus::Succeeded) << h.error();
+    EXPECT_EQ(reads.load(), 1);
+    // A file that is not there fails at its load, as it would have.
+    EXPECT_EQ(missing.status(), LoadStatus::Failed);
+    EXPECT_THAT(missing.error(), HasSubstr("text/missing.txt"));
+    // Read ahead again once kept: nothing more is read.
+    assets->prefetchPath("text/notes.txt", "counted");
+    AssetHandle again = assets->loadPathAsync("text/notes.txt", "counted");
+    engine.tick();
+    EXPECT_EQ(again.asset(), h.asset());
+    EXPECT_EQ(reads.load(), 1);
+}
+
 }  // namespace

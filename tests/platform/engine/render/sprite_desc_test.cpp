@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/engine/render/media_source.h"
+#include "platform/engine/render/picture_cache.h"
 
 using engine::Color;
 using engine::ShapeKind;
@@ -199,3 +202,72 @@ TEST(SpriteDescTest, PngLinkedOutOfTheAssetsFolderIsNeverRead) {
 }
 
 }  // namespace
+
+// Counts what it is asked to draw, from any thread; draws a 2 × 2 picture.
+class CountingMedia final : public engine::MediaSource {
+public:
+    explicit CountingMedia(bool keeps) : keeps_(keeps) {}
+    bool keepsPictures() const override { return keeps_; }
+    bool keepsText(const std::string& text, int size, Color) override {
+        return keeps_ && asked().count("text " + text + " " + std::to_string(size));
+    }
+    bool keepsEmoji(const std::string& emoji, int size) override {
+        return keeps_ && asked().count("emoji " + emoji + " " + std::to_string(size));
+    }
+    engine::ImageResult renderText(const std::string& text, int size, Color) override {
+        return count("text " + text + " " + std::to_string(size));
+    }
+    engine::ImageResult renderEmoji(const std::string& emoji, int size) override {
+        if (emoji == "bad") return engine::ImageResult::fail("no picture for it");
+        return count("emoji " + emoji + " " + std::to_string(size));
+    }
+    engine::ImageResult loadPng(const std::filesystem::path& file) override { return count("png " + file.string()); }
+    engine::ImageResult decodePng(std::span<const std::uint8_t>, const std::string&) override {
+        return engine::ImageResult::fail("decode");
+    }
+    std::string savePng(const engine::Texture&, const std::filesystem::path&) override { return "save"; }
+
+    std::map<std::string, int> asked() {
+        std::lock_guard lock(mutex_);
+        return asked_;
+    }
+
+private:
+    engine::ImageResult count(const std::string& what) {
+        std::lock_guard lock(mutex_);
+        ++asked_[what];
+        return {std::make_shared<engine::Texture>(2, 2), {}};
+    }
+    const bool keeps_;
+    std::mutex mutex_;
+    std::map<std::string, int> asked_;
+};
+
+TEST(SpriteDescTest, WarmingDrawsEachPictureOnceAndReadsNoFile) {
+    CountingMedia media(true);
+    std::vector<SpriteDesc> descs;
+    for (const char* text : {R"({"emoji": "🍎", "size": 64})", R"({"emoji": "🍎", "size": 64})",
+                             R"({"emoji": "🍎", "size": 32})", R"({"text": "A", "size": 20})",
+                             R"({"emoji": "bad"})", R"({"png": "a.png"})",
+                             R"({"shape": "circle", "radius": 3.25, "fill": "#123456"})"})
+        descs.push_back(parseOk(text));
+    const std::size_t shapesBefore = engine::shapePictures().size();
+    engine::warmSprites(descs, {&media, "assets"});
+    // PNG files are left to makeSprite(), which reads them every time.
+    EXPECT_EQ(media.asked(), (std::map<std::string, int>{
+                                 {"emoji 🍎 32", 1}, {"emoji 🍎 64", 1}, {"text A 20", 1}}));
+    EXPECT_EQ(engine::shapePictures().size(), shapesBefore + 1);
+    // Warmed again, with everything kept: nothing is drawn twice.
+    engine::warmSprites(descs, {&media, "assets"});
+    EXPECT_EQ(media.asked().size(), 3u);
+    for (const auto& [what, times] : media.asked()) EXPECT_EQ(times, 1) << what;
+    // A picture that cannot be drawn still fails where the sprite is made.
+    EXPECT_FALSE(engine::makeSprite(parseOk(R"({"emoji": "bad"})"), {&media, "assets"}));
+}
+
+TEST(SpriteDescTest, WarmingLeavesGlyphsToASourceThatKeepsNone) {
+    // Its pictures would be drawn twice: once ahead, once when asked for.
+    CountingMedia media(false);
+    engine::warmSprites({parseOk(R"({"emoji": "🍎"})"), parseOk(R"({"text": "A"})")}, {&media, "assets"});
+    EXPECT_TRUE(media.asked().empty());
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 using engine::IntRect;
 using engine::Rgba8;
 using engine::Texture;
@@ -74,6 +78,52 @@ TEST(TextureTest, ResamplingASolidPictureKeepsItSolid) {
         ASSERT_EQ(r->height(), h);
         for (Rgba8 p : r->pixels()) ASSERT_EQ(p, kBlue) << w << "x" << h;
     }
+}
+
+std::uint64_t digest(const Texture& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (int v : {t.width(), t.height()})
+        for (int k = 0; k < 4; ++k) mix(static_cast<std::uint8_t>(v >> (8 * k)));
+    for (Rgba8 p : t.pixels()) {
+        mix(p.r);
+        mix(p.g);
+        mix(p.b);
+        mix(p.a);
+    }
+    return h;
+}
+
+// Like an emoji glyph: an opaque middle, a ring of every alpha, clear corners,
+// colours all over the place (the same every run).
+Texture glyphLike() {
+    std::mt19937 rng(7);
+    std::vector<Rgba8> px(34 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 34; ++x) {
+            int d2 = (x - 17) * (x - 17) + (y - 16) * (y - 16);
+            std::uint8_t a = d2 < 100 ? 255 : d2 < 196 ? static_cast<std::uint8_t>(rng() % 256) : 0;
+            px[static_cast<std::size_t>(y) * 34 + x] = {static_cast<std::uint8_t>(rng() % 256),
+                                                        static_cast<std::uint8_t>(rng() % 256),
+                                                        static_cast<std::uint8_t>(rng() % 256), a};
+        }
+    return Texture(34, 32, std::move(px));
+}
+
+// Emoji pictures are resampled from their glyph; level screenshots hold them.
+// The digests are those of the resampling as first written: faster code must
+// give the same bytes, rounding included.
+TEST(TextureTest, ResamplingKeepsItsPixels) {
+    const Texture glyph = glyphLike();
+    struct Case {
+        int width, height;
+        std::uint64_t digest;
+    };
+    for (Case c : {Case{136, 128, 0x323c0922893cd30eull}, Case{17, 16, 0xac75e117f047bd6full},
+                   Case{50, 7, 0xe2bbe4472e25c6b7ull}, Case{1, 1, 0xb90f0738110462deull},
+                   Case{34, 32, 0xb54e0c21eeb83594ull}, Case{301, 283, 0xaba36cfe9de559feull}})
+        EXPECT_EQ(digest(*engine::resampleTexture(glyph, c.width, c.height)), c.digest)
+            << c.width << "x" << c.height;
 }
 
 }  // namespace
