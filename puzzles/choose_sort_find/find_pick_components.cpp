@@ -65,6 +65,7 @@ void registerFindPickComponents(engine::ComponentRegistry& r) {
         .base<LevelBase>()
         .field("dataFinds", &LevelFind::dataFinds)
         .field("winData", &LevelFind::winData)
+        .callbacks("onMiss", &LevelFind::onMiss)
         .ref("glass", &LevelFind::glass)
         .field("radius", &LevelFind::radius)
         .field("bounds", &LevelFind::bounds)

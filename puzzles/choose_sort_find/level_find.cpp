@@ -81,6 +81,7 @@ void LevelFind::releaseCheck() {
                               [&](const DataFind& d) { return d.CheckNear(radius, at); });
     if (found == dataFinds.end()) {
         Warning();
+        onMiss.invoke();
         return;
     }
     found->SetCorrect();

@@ -44,6 +44,9 @@ public:
     // The hidden things, in priority order.
     std::vector<DataFind> dataFinds;
     WinData winData;
+    // Run on each release that finds nothing, after the mistake is counted:
+    // the picture's own answer to a wrong guess (a shake, a bubble).
+    engine::CallbackList onMiss;
     // The magnifying glass; its position is the point tested.
     engine::Ref<engine::GameObject> glass;
     // The main camera, taken when the level starts running.

@@ -23,6 +23,7 @@ protected:
         cross = object("cross", {}, &root).addComponent<engine::SpriteRenderer>();
         level->falseIcon.reset(cross);
         root.setActive(true);
+        level->onMiss.add([this] { ++misses; });
         level->BeginLevel();
         engine.tick();
     }
@@ -45,6 +46,7 @@ protected:
     engine::GameObject* glass = nullptr;
     engine::SpriteRenderer* cross = nullptr;
     std::vector<int> found;
+    int misses = 0;
 };
 
 TEST_F(LevelFindTest, ThingsAreFoundOnlyStrictlyWithinTheRadius) {
@@ -59,6 +61,7 @@ TEST_F(LevelFindTest, ThingsAreFoundOnlyStrictlyWithinTheRadius) {
         hide({1, 1, 0});
         hide({-2, 3, 0});  // keeps the level from being won
         DataManager::SetFalseAmount(0);
+        misses = 0;
         // The glass is placed exactly; a tap releases where it stands.
         glass->transform().setPosition({1 + k.distance, 1, 0});
         const std::int64_t f = engine.frameCount() + 1;
@@ -66,6 +69,7 @@ TEST_F(LevelFindTest, ThingsAreFoundOnlyStrictlyWithinTheRadius) {
         runTo(f + 2);
         EXPECT_EQ(found[0], k.found ? 1 : 0);
         EXPECT_EQ(mistakes(), k.found ? 0 : 1);
+        EXPECT_EQ(misses, k.found ? 0 : 1);  // the miss feedback runs only on a miss
     }
 }
 
@@ -79,6 +83,7 @@ TEST_F(LevelFindTest, OnlyTheFirstOfTwoThingsUnderTheGlassIsFoundPerRelease) {
     dragGlassTo({1.2f, 1, 0});
     EXPECT_THAT(found, testing::ElementsAre(2, 0));
     EXPECT_EQ(mistakes(), 0);
+    EXPECT_EQ(misses, 0);
     EXPECT_THAT(haptics(), testing::ElementsAre("SoftImpact", "SoftImpact"));
     EXPECT_FALSE(cross->enabled());
     dragGlassTo({1.8f, 1, 0});
@@ -97,6 +102,7 @@ TEST_F(LevelFindTest, AfterTheWinNothingCountsAnyMore) {
     dragGlassTo({-2, 3, 0});
     dragGlassTo({1, 1, 0});
     EXPECT_EQ(mistakes(), 0);
+    EXPECT_EQ(misses, 0);
     EXPECT_EQ(found[0], 1);
     EXPECT_EQ(sounds(), claps);  // no second completion
 }
