@@ -391,6 +391,13 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
             post(job);
             return;
         }
+        queueJob(job, cacheKey, r);
+        if (nextFrame) post(job);
+    }
+
+    // Hands `job` to the workers as the load of `cacheKey`; later loads of
+    // the same file join it while it is in flight.
+    void queueJob(const std::shared_ptr<LoadJob>& job, const std::string& cacheKey, const Resolved& r) {
         job->cacheKey = cacheKey;
         job->path = r.path;
         job->kind = r.kind;
@@ -400,7 +407,6 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
             queue.push_back(job);
         }
         queueReady.notify_one();
-        if (nextFrame) post(job);
     }
 
     // A job no handle waits for yet; loads that ask for the file join it.
@@ -412,16 +418,7 @@ struct AssetsCore : std::enable_shared_from_this<AssetsCore> {
             std::lock_guard lock(cacheMutex);
             if (cache.count(cacheKey)) return;
         }
-        auto job = std::make_shared<LoadJob>();
-        job->cacheKey = cacheKey;
-        job->path = r.path;
-        job->kind = r.kind;
-        inflight[cacheKey] = job;
-        {
-            std::lock_guard lock(queueMutex);
-            queue.push_back(job);
-        }
-        queueReady.notify_one();
+        queueJob(std::make_shared<LoadJob>(), cacheKey, r);
     }
 
     // Main thread: waits for the worker's result and caches it.
