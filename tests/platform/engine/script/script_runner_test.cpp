@@ -22,20 +22,26 @@ public:
     }
 };
 
+// The scene every script here plays on: the main camera (19.2 units tall) and
+// a pressable "Target" at (2, 3).
+void addCameraAndTarget(engine::Engine& eng) {
+    auto& camObj = eng.createObject("Camera");
+    camObj.setTag(engine::Camera::kMainTag);
+    camObj.transform().setLocalPosition({0, 0, -10});
+    camObj.addComponent<engine::Camera>()->setOrthographicSize(9.6f);
+    auto& button = eng.createObject("Target");
+    button.transform().setLocalPosition({2, 3, 0});
+    button.addComponent<engine::BoxCollider2D>();
+    button.addComponent<Button>();
+}
+
 class ScriptRunnerTest : public testing::Test {
 protected:
     ScriptRunnerTest() {
         engine::setConsoleLogging(false);
         engine::installTrace(trace);
         trace->attach(&eng);
-        auto& camObj = eng.createObject("Camera");
-        camObj.setTag(engine::Camera::kMainTag);
-        camObj.transform().setLocalPosition({0, 0, -10});
-        camObj.addComponent<engine::Camera>()->setOrthographicSize(9.6f);
-        auto& button = eng.createObject("Target");
-        button.transform().setLocalPosition({2, 3, 0});
-        button.addComponent<engine::BoxCollider2D>();
-        button.addComponent<Button>();
+        addCameraAndTarget(eng);
     }
     ~ScriptRunnerTest() override {
         engine::installTrace(nullptr);
@@ -153,14 +159,7 @@ WindowRun runWithMemory(engine::Trace::Memory memory) {
         if (e["kind"] == "script")
             run.steps.push_back(std::to_string(e["step"].get<int>()) + "@" + std::to_string(e["frame"].get<int>()));
     });
-    auto& camObj = eng.createObject("Camera");
-    camObj.setTag(engine::Camera::kMainTag);
-    camObj.transform().setLocalPosition({0, 0, -10});
-    camObj.addComponent<engine::Camera>()->setOrthographicSize(9.6f);
-    auto& button = eng.createObject("Target");
-    button.transform().setLocalPosition({2, 3, 0});
-    button.addComponent<engine::BoxCollider2D>();
-    button.addComponent<Button>();
+    addCameraAndTarget(eng);
     eng.createObject("Chatter").addComponent<Chatter>()->perFrame = 50;
     std::string error;
     auto script = engine::parseScript(nlohmann::json::parse(R"([
