@@ -92,14 +92,20 @@ services::ServiceSettings readSettings(const nlohmann::json& addresses) {
     return read ? *read : services::ServiceSettings{};
 }
 
-// The event names of a queue file, in order.
-std::vector<std::string> queuedEvents(const fs::path& file) {
+// The events of a queue file, in order.
+std::vector<nlohmann::json> queuedEventDocs(const fs::path& file) {
     std::vector<std::string> problems;
     auto queue = services::EventQueue::open(file, {}, problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
+    std::vector<nlohmann::json> events;
+    for (const auto& entry : queue->entries()) events.push_back(nlohmann::json::parse(*entry.event));
+    return events;
+}
+
+// The event names of a queue file, in order.
+std::vector<std::string> queuedEvents(const fs::path& file) {
     std::vector<std::string> names;
-    for (const auto& entry : queue->entries())
-        names.push_back(nlohmann::json::parse(*entry.event).value("event", ""));
+    for (const auto& event : queuedEventDocs(file)) names.push_back(event.value("event", ""));
     return names;
 }
 
@@ -521,13 +527,8 @@ TEST_P(AdNetworkFaults, TheGame) {
         if (kind == "analytics_user_property") ++traced["analytics $set"];
     }
     std::map<std::string, int> queued;
-    std::vector<std::string> problems;
-    auto queue = services::EventQueue::open(dir / "data" / services::EventUpload::kQueueFile, {}, problems);
-    EXPECT_TRUE(problems.empty()) << problems.front();
-    for (const auto& entry : queue->entries()) {
-        const auto event = json::parse(*entry.event);
+    for (const auto& event : queuedEventDocs(dir / "data" / services::EventUpload::kQueueFile))
         ++queued[event["properties"].value("event_source", "?") + " " + event.value("event", "")];
-    }
     EXPECT_GT(traced["analytics show_rewarded_ads"], 0);
     EXPECT_EQ(queued, traced);
 }
